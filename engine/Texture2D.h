@@ -1,0 +1,79 @@
+// A picture in memory: RGBA, 8 bits per channel, stored bottom row first
+// (pixel (0, 0) is the lower-left corner, as texture coordinates count).
+// Textures come from PNG resources or are made in code. One loaded from the
+// resources folder can be unloaded: it stays a valid object and reads its
+// file again on next use.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+namespace detail {
+struct ResourceAccess;
+}
+
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+// How a pixel read outside the picture is mapped back into it.
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
+
+class Texture2D : public Object {
+public:
+    // An empty 0 x 0 texture.
+    Texture2D() = default;
+    // A new texture of transparent black pixels; sizes below 1 become 1.
+    Texture2D(int width, int height);
+
+    int width() const;
+    int height() const;
+
+    FilterMode filterMode() const { return filterMode_; }
+    void set_filterMode(FilterMode mode) { filterMode_ = mode; }
+    TextureWrapMode wrapMode() const { return wrapMode_; }
+    void set_wrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
+
+    // width * height * 4 bytes, bottom row first.
+    std::span<const std::uint8_t> GetRawTextureData() const;
+    std::span<std::uint8_t> GetRawTextureData();
+
+    // New size; the old pixels are dropped (transparent black). False for a
+    // size below 1 or above the largest picture.
+    bool Resize(int width, int height);
+    // Marks the pixel changes as final; a renderer uploads a texture whose
+    // updateCount changed.
+    void Apply();
+    unsigned updateCount() const { return updateCount_; }
+
+    // The picture as PNG file data.
+    std::vector<std::uint8_t> EncodeToPNG() const;
+    // Replaces size and pixels with a decoded PNG; false (logged) when the
+    // data is not a readable PNG, leaving the texture as it was.
+    bool LoadImage(std::span<const std::uint8_t> png);
+
+    bool isLoaded() const { return loaded_; }
+
+private:
+    friend struct detail::ResourceAccess;
+    bool LoadFromFile(const std::filesystem::path& file);
+    bool Unload();
+    void EnsureLoaded() const;
+    // Maps a coordinate into 0 .. size - 1 by the wrap mode.
+    int Wrap(int coordinate, int size) const;
+    std::size_t Offset(int x, int y) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool loaded_ = true;
+    FilterMode filterMode_ = FilterMode::Bilinear;
+    TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
+    unsigned updateCount_ = 0;
+    std::filesystem::path source_;
+};
+
+}  // namespace engine
