@@ -174,6 +174,7 @@ Object* LoadFile(State& s, const std::string& key, const IndexedFile& file) {
 
     // A synchronous load finishes any pending request for the same file.
     auto files = s.index.find(key);
+    if (files == s.index.end()) return asset;
     for (auto& weak : s.pending) {
         std::shared_ptr<ResourceRequest> request = weak.lock();
         if (!request || request->isDone() || request->path() != key) continue;
