@@ -104,6 +104,107 @@ void Texture2D::EnsureLoaded() const {
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
 }
 
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    EnsureLoaded();
+    if (width_ <= 0 || height_ <= 0) return Color32();
+    const std::size_t i = Offset(Wrap(x, width_), Wrap(y, height_));
+    return Color32(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
+}
+
+Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y); }
+
+void Texture2D::SetPixel32(int x, int y, Color32 color) {
+    EnsureLoaded();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const std::size_t i = Offset(x, y);
+    pixels_[i] = color.r;
+    pixels_[i + 1] = color.g;
+    pixels_[i + 2] = color.b;
+    pixels_[i + 3] = color.a;
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) { SetPixel32(x, y, Color32(color)); }
+
+bool Texture2D::CheckBlock(const char* what, int x, int y, int blockWidth, int blockHeight) const {
+    if (x >= 0 && y >= 0 && blockWidth >= 0 && blockHeight >= 0 && x <= width_ - blockWidth &&
+        y <= height_ - blockHeight)
+        return true;
+    Debug::LogError(std::string("Texture2D.") + what + ": the block " + std::to_string(x) + ", " +
+                    std::to_string(y) + ", " + std::to_string(blockWidth) + " x " + std::to_string(blockHeight) +
+                    " is not inside \"" + name() + "\" (" + std::to_string(width_) + " x " +
+                    std::to_string(height_) + ")");
+    return false;
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+    EnsureLoaded();
+    return GetPixels(0, 0, width_, height_);
+}
+
+std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
+    EnsureLoaded();
+    std::vector<Color> out;
+    if (!CheckBlock("GetPixels", x, y, blockWidth, blockHeight)) return out;
+    out.reserve(static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight));
+    for (int row = y; row < y + blockHeight; ++row) {
+        for (int col = x; col < x + blockWidth; ++col) {
+            const std::size_t i = Offset(col, row);
+            out.push_back(Color32(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]));
+        }
+    }
+    return out;
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    EnsureLoaded();
+    std::vector<Color32> out(pixels_.size() / 4);
+    for (std::size_t p = 0; p < out.size(); ++p)
+        out[p] = Color32(pixels_[4 * p], pixels_[4 * p + 1], pixels_[4 * p + 2], pixels_[4 * p + 3]);
+    return out;
+}
+
+void Texture2D::SetPixels(std::span<const Color> colors) {
+    EnsureLoaded();
+    SetPixels(0, 0, width_, height_, colors);
+}
+
+void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors) {
+    EnsureLoaded();
+    if (!CheckBlock("SetPixels", x, y, blockWidth, blockHeight)) return;
+    const std::size_t count = static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight);
+    if (colors.size() != count) {
+        Debug::LogError("Texture2D.SetPixels: " + std::to_string(colors.size()) + " colours for " +
+                        std::to_string(count) + " pixels of \"" + name() + "\"");
+        return;
+    }
+    std::size_t c = 0;
+    for (int row = y; row < y + blockHeight; ++row) {
+        for (int col = x; col < x + blockWidth; ++col) {
+            const Color32 v(colors[c++]);
+            const std::size_t i = Offset(col, row);
+            pixels_[i] = v.r;
+            pixels_[i + 1] = v.g;
+            pixels_[i + 2] = v.b;
+            pixels_[i + 3] = v.a;
+        }
+    }
+}
+
+void Texture2D::SetPixels32(std::span<const Color32> colors) {
+    EnsureLoaded();
+    if (colors.size() != pixels_.size() / 4) {
+        Debug::LogError("Texture2D.SetPixels32: " + std::to_string(colors.size()) + " colours for " +
+                        std::to_string(pixels_.size() / 4) + " pixels of \"" + name() + "\"");
+        return;
+    }
+    for (std::size_t p = 0; p < colors.size(); ++p) {
+        pixels_[4 * p] = colors[p].r;
+        pixels_[4 * p + 1] = colors[p].g;
+        pixels_[4 * p + 2] = colors[p].b;
+        pixels_[4 * p + 3] = colors[p].a;
+    }
+}
+
 int Texture2D::Wrap(int coordinate, int size) const {
     switch (wrapMode_) {
         case TextureWrapMode::Clamp:

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -36,6 +37,24 @@ public:
     void set_filterMode(FilterMode mode) { filterMode_ = mode; }
     TextureWrapMode wrapMode() const { return wrapMode_; }
     void set_wrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
+
+    // One pixel; coordinates outside the picture are mapped in by the wrap
+    // mode. A 0 x 0 texture reads clear.
+    Color GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+    // Coordinates outside the picture are ignored.
+    void SetPixel(int x, int y, Color color);
+    void SetPixel32(int x, int y, Color32 color);
+
+    // All pixels, or a block, row by row from the bottom. A block that does
+    // not lie inside the picture gives nothing (logged).
+    std::vector<Color> GetPixels() const;
+    std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+    std::vector<Color32> GetPixels32() const;
+    // The count must match the picture (or block); otherwise nothing changes (logged).
+    void SetPixels(std::span<const Color> colors);
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors);
+    void SetPixels32(std::span<const Color32> colors);
 
     // width * height * 4 bytes, bottom row first.
     std::span<const std::uint8_t> GetRawTextureData() const;
@@ -65,6 +84,7 @@ private:
     // Maps a coordinate into 0 .. size - 1 by the wrap mode.
     int Wrap(int coordinate, int size) const;
     std::size_t Offset(int x, int y) const;
+    bool CheckBlock(const char* what, int x, int y, int blockWidth, int blockHeight) const;
 
     int width_ = 0;
     int height_ = 0;
