@@ -3,13 +3,15 @@
 #include <atomic>
 #include <thread>
 
+#include "foundation/EnvSetting.h"
 #include "foundation/TuningValues.h"
 
 namespace game {
 namespace {
 
+// A developer setting may name another generation to try its rules here.
 std::string& Generation() {
-    static std::string generation = "Unknown";
+    static std::string generation = EnvSetting::DeviceGeneration().ToString();
     return generation;
 }
 

@@ -14,8 +14,8 @@ public:
     static bool IsDefaultDevice();
     static constexpr std::string_view NonDefaultDeviceMarker = "Phone";
 
-    // The device generation's name; this platform knows none ("Unknown")
-    // unless one is set, for instance to try the other device's rules.
+    // The device generation's name; this platform knows none: it is the
+    // DeviceGeneration developer setting ("Unknown" by default) unless set.
     static std::string DeviceGeneration();
     static void SetDeviceGeneration(std::string name);
 
