@@ -90,6 +90,10 @@ bool CloudSaveStatus::ApplyDataFolderSetting() {
     return true;
 }
 
+std::string CloudSaveStatus::LocationOf(std::string_view name) {
+    return (Store().BaseFolder() / std::string(name)).string();
+}
+
 bool CloudSaveStatus::FileExists(std::string_view name) { return Store().Exists(name); }
 
 bool CloudSaveStatus::TryReadText(std::string_view name, std::string& text) {

@@ -43,6 +43,8 @@ public:
     // Moves the store to the folder the DataFolder developer setting names,
     // when it names one; done by the first use of any operation above.
     static bool ApplyDataFolderSetting();
+    // Where the named file lives, for messages.
+    static std::string LocationOf(std::string_view name);
 };
 
 }  // namespace game

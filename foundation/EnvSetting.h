@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Color.h"
+
 namespace game {
 
 // The trace categories a developer may list in the TraceCategories setting.
@@ -33,6 +35,8 @@ public:
     std::optional<std::string> Text() const;
     // Text, or the empty text when there is none.
     std::string ToString() const;
+    // Always white, whatever the variable holds.
+    engine::Color ColorValue() const { return DefaultColor; }
 
     // The set listed by the TraceCategories setting: pieces between list
     // separators, empty ones dropped, each a category name in any case. A
@@ -47,6 +51,7 @@ public:
     static const EnvSetting& TraceCategories();
     static const EnvSetting& StartLevel();
     static const EnvSetting& Language();
+    static constexpr engine::Color DefaultColor = engine::Color::white();
     static const EnvSetting& FrameRate();
     // When true (always), the scene controller activates both sound players.
     static constexpr bool ActivateSoundPlayers = true;
