@@ -1,30 +1,22 @@
 #include "foundation/EnvSetting.h"
 
-#include <array>
 #include <cstdlib>
-#include <stdexcept>
-#include <utility>
 
 namespace game {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, TraceCategory>, 7> kCategories = {{
-    {"Content", TraceCategory::Content},
-    {"Scene", TraceCategory::Scene},
-    {"Rules", TraceCategory::Rules},
-    {"Input", TraceCategory::Input},
-    {"Views", TraceCategory::Views},
-    {"Audio", TraceCategory::Audio},
-    {"Shell", TraceCategory::Shell},
-}};
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+// Parses the setting's text, naming the key in any error.
+template <class Parse>
+auto ParseText(const EnvSetting& setting, Parse parse) {
+    std::optional<std::string> text = setting.Text();
+    if (!text) throw engine::FormatException(setting.key() + " is not set and has no default");
+    try {
+        return parse(*text);
+    } catch (const engine::FormatException& e) {
+        throw engine::FormatException(setting.key() + ": " + e.what());
+    } catch (const engine::OverflowException& e) {
+        throw engine::OverflowException(setting.key() + ": " + e.what());
     }
-    return true;
 }
 
 }  // namespace
@@ -48,6 +40,18 @@ std::optional<std::string> EnvSetting::Text() const {
 
 std::string EnvSetting::ToString() const { return Text().value_or(std::string()); }
 
+int EnvSetting::IntValue() const {
+    return ParseText(*this, [](const std::string& t) { return engine::ParseInt32(t); });
+}
+
+float EnvSetting::FloatValue() const {
+    return ParseText(*this, [](const std::string& t) { return engine::ParseFloat(t); });
+}
+
+bool EnvSetting::BoolValue() const {
+    return ParseText(*this, [](const std::string& t) { return engine::ParseBool(t); });
+}
+
 std::set<TraceCategory> EnvSetting::ParseEnumSet() {
     std::set<TraceCategory> set;
     std::optional<std::string> text = TraceCategories().Text();
@@ -56,20 +60,7 @@ std::set<TraceCategory> EnvSetting::ParseEnumSet() {
     while (true) {
         std::size_t end = rest.find(ItemListSeparator);
         std::string_view piece = rest.substr(0, end);
-        if (!piece.empty()) {
-            bool found = false;
-            for (const auto& [name, value] : kCategories) {
-                if (EqualsIgnoringCase(piece, name)) {
-                    set.insert(value);
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                throw std::invalid_argument("\"" + std::string(piece) + "\" is not a " +
-                                            std::string(TraceCategories().key()) + " name");
-            }
-        }
+        if (!piece.empty()) set.insert(engine::ParseEnum<TraceCategory>(piece, true));
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + ItemListSeparator.size());
     }

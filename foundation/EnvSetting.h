@@ -9,11 +9,24 @@
 #include <string_view>
 
 #include "engine/Color.h"
+#include "engine/NumberText.h"
 
 namespace game {
 
 // The trace categories a developer may list in the TraceCategories setting.
 enum class TraceCategory { Content, Scene, Rules, Input, Views, Audio, Shell };
+}  // namespace game
+
+template <>
+struct engine::EnumNames<game::TraceCategory> {
+    static constexpr std::string_view typeName = "TraceCategory";
+    static constexpr engine::EnumMember members[] = {
+        {"Content", 0}, {"Scene", 1}, {"Rules", 2}, {"Input", 3},
+        {"Views", 4},   {"Audio", 5}, {"Shell", 6},
+    };
+};
+
+namespace game {
 
 class EnvSetting {
 public:
@@ -35,6 +48,13 @@ public:
     std::optional<std::string> Text() const;
     // Text, or the empty text when there is none.
     std::string ToString() const;
+    // Text read in the game's one number culture. A text that does not
+    // parse, or no text at all, raises engine::FormatException (or
+    // engine::OverflowException for a number out of range) naming the key.
+    int IntValue() const;
+    float FloatValue() const;
+    // "true" or "false" in any case, white space around allowed.
+    bool BoolValue() const;
     // Always white, whatever the variable holds.
     engine::Color ColorValue() const { return DefaultColor; }
 
