@@ -12,6 +12,7 @@
 namespace engine {
 
 class Object;
+class Transform;
 
 namespace detail {
 // Shared between an object and every handle to it; the object clears it when
@@ -31,11 +32,12 @@ class Object {
 public:
     Object();
     virtual ~Object();
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    // Virtual so that a component can read and write its game object's name,
+    // as the engine's components do.
+    virtual const std::string& name() const { return name_; }
+    virtual void set_name(std::string name) { name_ = std::move(name); }
     int GetInstanceID() const { return instanceId_; }
 
     // True from the moment Destroy was called (the object may still be in
@@ -53,6 +55,24 @@ public:
     // it after the update phase.
     static void ProcessPendingDestroys();
     static std::size_t LiveObjectCount();
+    // Destroys every engine object at once (game objects first, so that their
+    // components and children go with them); tests use it to start clean.
+    static void DestroyAllObjects();
+
+    // Clones an object: a game object with its components and children, or a
+    // component together with its game object (the clone's matching component
+    // is returned). Without a parent the clone is a root object at the
+    // original's world placement; with one, worldPositionStays chooses between
+    // keeping the original's local values and its world placement.
+    template <class T>
+    static T* Instantiate(const T* original, Transform* parent = nullptr,
+                          bool worldPositionStays = false) {
+        static_assert(std::is_base_of_v<Object, T>);
+        if (original == nullptr || !original->IsAlive()) {
+            throw MissingReferenceError("the object to instantiate is null or destroyed");
+        }
+        return dynamic_cast<T*>(static_cast<const Object*>(original)->CloneObject(parent, parent == nullptr || worldPositionStays));
+    }
 
     // Creates an engine-owned object. The engine keeps it until it is
     // destroyed; callers keep a Ref or a raw pointer for the current call.
@@ -67,11 +87,34 @@ public:
 
     const std::shared_ptr<detail::ObjectSlot>& Slot() const { return slot_; }
 
+    // While held (the frame loop holds it around every message it sends), an
+    // immediate destroy still makes the object read as destroyed at once, but
+    // its memory is kept until the outermost hold ends: a component that
+    // destroys itself, or its game object, from inside its own message never
+    // runs on freed memory.
+    class FreeHold {
+    public:
+        FreeHold();
+        ~FreeHold();
+        FreeHold(const FreeHold&) = delete;
+        FreeHold& operator=(const FreeHold&) = delete;
+    };
+
 protected:
+    // For clones: a new object (own instance id, own handles) with the name
+    // of the original.
+    Object(const Object& other);
+
     // Called once, just before the object leaves memory, while every handle
     // still sees it alive: a game object destroys its components and
     // children here.
     virtual void OnDestroyObject() {}
+    // Asked before any destroy; an object that must not be destroyed on its
+    // own (a transform, which goes with its game object) logs and says no.
+    virtual bool CanDestroy() const { return true; }
+    // Makes the clone for Instantiate; objects that cannot be cloned log an
+    // error and return null.
+    virtual Object* CloneObject(Transform* parent, bool worldPositionStays) const;
 
 private:
     static void Adopt(std::unique_ptr<Object> object);
