@@ -79,7 +79,7 @@ struct CoroutineRecord {
     std::shared_ptr<Enumerator> routine;
     // The wait of the last yield.
     YieldInstruction::Kind wait = YieldInstruction::Kind::NextFrame;
-    double deadline = 0.0;
+    float deadline = 0.0f;
     std::uint64_t yieldFrame = 0;
     std::uint64_t yieldTick = 0;
     Coroutine awaited;
@@ -132,7 +132,7 @@ CoroutineRecord* Acquire() {
     r->parent = nullptr;
     r->parentSerial = 0;
     r->wait = YieldInstruction::Kind::NextFrame;
-    r->deadline = 0.0;
+    r->deadline = 0.0f;
     r->yieldFrame = 0;
     r->yieldTick = 0;
     r->awaited = Coroutine();
@@ -199,11 +199,13 @@ void BeginWait(CoroutineRecord* r, const YieldInstruction& y) {
         case YieldInstruction::Kind::NextFrame:
         case YieldInstruction::Kind::EndOfFrame:
             break;
+        // Deadlines are single precision, like the times game code reads: a
+        // wait of 0.05 s at 60 frames a second ends on the third frame.
         case YieldInstruction::Kind::Seconds:
-            r->deadline = Time::timeAsDouble() + static_cast<double>(y.seconds);
+            r->deadline = Time::time() + y.seconds;
             break;
         case YieldInstruction::Kind::SecondsRealtime:
-            r->deadline = Time::realtimeSinceStartupAsDouble() + static_cast<double>(y.seconds);
+            r->deadline = Time::realtimeSinceStartup() + y.seconds;
             break;
         case YieldInstruction::Kind::Coroutine:
             r->awaited = y.coroutine;
@@ -270,9 +272,9 @@ bool Ready(const CoroutineRecord* r, CoroutineScheduler::Phase phase, std::uint6
         case Kind::NextFrame:
             return update;
         case Kind::Seconds:
-            return update && Time::timeAsDouble() >= r->deadline;
+            return update && Time::time() >= r->deadline;
         case Kind::SecondsRealtime:
-            return update && Time::realtimeSinceStartupAsDouble() >= r->deadline;
+            return update && Time::realtimeSinceStartup() >= r->deadline;
         case Kind::AsyncOperation:
             return update && r->operation->isDone();
         case Kind::Coroutine:
