@@ -204,6 +204,8 @@ TEST_F(CoroutineTest, StoppingEndsACoroutineAndReleasesItsLocals) {
     Coroutine mine = h->StartCoroutine(h->Holding(&released));
     other->StopCoroutine(mine);
     EXPECT_TRUE(mine.IsRunning());
+    h->StopAllCoroutines();  // before `released` goes out of scope
+    EXPECT_EQ(released, 4);
 }
 
 TEST_F(CoroutineTest, CoroutinesEndWithTheirObjectAndGoOnWhileTheBehaviourIsDisabled) {
