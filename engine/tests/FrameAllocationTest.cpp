@@ -1,0 +1,108 @@
+// A steady frame (the same objects, behaviours and coroutines as the frame
+// before) allocates nothing. Counted through the sanitizer's allocation
+// hooks, so the check runs in the sanitized test build only.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/tests/EngineFixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GAME_COUNT_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_COUNT_ALLOCATIONS 1
+#endif
+#endif
+
+#ifdef GAME_COUNT_ALLOCATIONS
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+namespace engine {
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+[[maybe_unused]] void OnMalloc(const volatile void*, std::size_t) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+[[maybe_unused]] void OnFree(const volatile void*) {}
+
+// Toggles a pooled object every frame and runs three kinds of coroutine.
+class Busy : public MonoBehaviour {
+public:
+    GameObject* pooled = nullptr;
+    int updates = 0;
+    int steps = 0;
+
+protected:
+    void Start() override {
+        StartCoroutine(EveryFrame());
+        StartCoroutine(Timed());
+        StartCoroutine(AtEnd());
+    }
+    void Update() override {
+        ++updates;
+        pooled->SetActive(!pooled->activeSelf());
+    }
+
+private:
+    IEnumerator EveryFrame() {
+        for (;;) {
+            ++steps;
+            co_yield nullptr;
+        }
+    }
+    IEnumerator Timed() {
+        for (;;) co_yield WaitForSeconds(0.05f);
+    }
+    IEnumerator AtEnd() {
+        for (;;) co_yield WaitForEndOfFrame();
+    }
+};
+
+class Idle : public MonoBehaviour {
+protected:
+    void Update() override {}
+    void LateUpdate() override {}
+};
+
+using FrameAllocationTest = EngineTest;
+
+TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
+#ifndef GAME_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted in the sanitized build only";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    ASSERT_TRUE(installed);
+    GameObject* root = GameObject::Create("root");
+    for (int i = 0; i < 20; ++i) GameObject::Create("idle", root->transform())->AddComponent<Idle>();
+    GameObject* pooled = GameObject::Create("pooled", root->transform());
+    pooled->AddComponent<Idle>();
+    Busy* busy = GameObject::Create("busy")->AddComponent<Busy>();
+    busy->pooled = pooled;
+    int callbacks = 0;
+    const int canvas = Player::AddFrameCallback(Player::Phase::CanvasUpdate, [&callbacks] { ++callbacks; });
+
+    Player::RunFrames(10);  // warm up: lists reach their size
+    g_allocations = 0;
+    g_counting = true;
+    Player::RunFrames(100);
+    g_counting = false;
+    Player::RemoveFrameCallback(canvas);
+
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(busy->updates, 110);
+    EXPECT_EQ(busy->steps, 110);
+    EXPECT_EQ(callbacks, 110);
+#endif
+}
+
+}  // namespace
+}  // namespace engine
