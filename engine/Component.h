@@ -86,6 +86,9 @@ protected:
 private:
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
+    // The activation state last delivered to this component, so that a
+    // message that adds or removes components cannot make one miss a change.
+    bool activationDelivered_ = false;
     // The game object's slot, so that gameObject() never dangles.
     std::shared_ptr<detail::ObjectSlot> gameObjectSlot_;
 };

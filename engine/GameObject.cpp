@@ -42,7 +42,10 @@ void GameObject::Attach(Component* component) {
     component->gameObject_ = this;
     component->gameObjectSlot_ = Slot();
     components_.push_back(component);
-    if (activeInHierarchy_) component->HandleActivation();
+    if (activeInHierarchy_) {
+        component->activationDelivered_ = true;
+        component->HandleActivation();
+    }
 }
 
 void GameObject::Detach(Component* component) {
@@ -58,6 +61,7 @@ Transform* GameObject::AddRectTransform() {
     rect->gameObject_ = this;
     rect->gameObjectSlot_ = Slot();
     old->MoveInto(*rect);
+    rect->activationDelivered_ = old->activationDelivered_;
     components_[0] = rect;
     transform_ = rect;
     Object::DestroyImmediate(old);
@@ -73,6 +77,20 @@ void GameObject::SetActive(bool value) {
     RefreshActiveInHierarchy(parentObject == nullptr || parentObject->activeInHierarchy_);
 }
 
+bool GameObject::DeliverActivation(bool active) {
+    for (Component* c : components_) {
+        if (c->activationDelivered_ == active) continue;
+        c->activationDelivered_ = active;
+        if (active) {
+            c->HandleActivation();
+        } else {
+            c->HandleDeactivation();
+        }
+        return true;
+    }
+    return false;
+}
+
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     if (destroying_) return;
     const bool now = activeSelf_ && parentActive;
@@ -80,30 +98,35 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = now;
     Ref<GameObject> self(this);
     Object::FreeHold hold;
-    // A message may change the state again (or destroy the object): stop
-    // sending this change as soon as it no longer holds.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    // Messages may add, remove or destroy components and children, or change
+    // this state again: deliver one change at a time, rescanning after each,
+    // and stop as soon as the change no longer holds.
+    for (;;) {
         if (!self.IsAlive() || destroying_ || activeInHierarchy_ != now) return;
-        Component* c = components_[i];
-        if (now) {
-            c->HandleActivation();
-        } else {
-            c->HandleDeactivation();
-        }
+        if (!DeliverActivation(now)) break;
     }
-    if (!self.IsAlive() || destroying_) return;
-    for (std::size_t i = 0; i < transform_->children_.size(); ++i) {
-        GameObject* child = transform_->children_[i]->gameObject();
-        if (child != nullptr) child->RefreshActiveInHierarchy(activeInHierarchy_);
+    for (;;) {
         if (!self.IsAlive() || destroying_) return;
+        GameObject* stale = nullptr;
+        for (Transform* child : transform_->children_) {
+            GameObject* go = child->gameObject();
+            if (go != nullptr && !go->destroying_ &&
+                go->activeInHierarchy_ != (go->activeSelf_ && activeInHierarchy_)) {
+                stale = go;
+                break;
+            }
+        }
+        if (stale == nullptr) return;
+        stale->RefreshActiveInHierarchy(activeInHierarchy_);
     }
 }
 
 void GameObject::DeactivateForDestroy() {
-    if (activeInHierarchy_) {
-        activeInHierarchy_ = false;
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->HandleDeactivation();
+    Ref<GameObject> self(this);
+    activeInHierarchy_ = false;
+    while (self.IsAlive() && DeliverActivation(false)) {
     }
+    if (!self.IsAlive()) return;
     for (std::size_t i = 0; i < transform_->children_.size(); ++i) {
         GameObject* child = transform_->children_[i]->gameObject();
         if (child != nullptr && !child->destroying_) child->DeactivateForDestroy();

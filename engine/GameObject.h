@@ -26,8 +26,8 @@ class GameObjectKey {
 class GameObject final : public Object {
 public:
     // Creates an active game object with a plain transform, as the last child
-    // of parent (a root object when parent is null). The parent keeps its
-    // world placement: the new object's local values are the identity.
+    // of parent (a top-level object when parent is null), with identity local
+    // values.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     // The same with a RectTransform in place of the plain transform.
     static GameObject* CreateWithRect(std::string name, Transform* parent = nullptr);
@@ -111,6 +111,9 @@ private:
     // Recomputes activeInHierarchy below a parent whose state is
     // parentActive, sending activation messages where it changes.
     void RefreshActiveInHierarchy(bool parentActive);
+    // Sends one component whose activation state differs from active its
+    // change; false when none is left.
+    bool DeliverActivation(bool active);
     // Tells every behaviour of the subtree that it is going away (OnDisable),
     // before any OnDestroy of the subtree runs.
     void DeactivateForDestroy();

@@ -98,6 +98,33 @@ TEST_F(LifecycleTest, DestroyingAHierarchyDisablesEverythingBeforeAnyOnDestroy) 
         << "a behaviour that never woke gets no OnDestroy";
 }
 
+// Destroys another object at once from inside OnDisable.
+class DestroysSibling : public MonoBehaviour {
+public:
+    GameObject* victim = nullptr;
+
+protected:
+    void OnDisable() override { Object::DestroyImmediate(victim); }
+};
+
+TEST_F(LifecycleTest, AChangeReachesEveryChildEvenWhenAMessageDestroysOne) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* b = GameObject::Create("b", root->transform());
+    GameObject* a = GameObject::Create("a", root->transform());  // destroys b, which lies before it
+    GameObject* c = GameObject::Create("c", root->transform());
+    GameObject* d = GameObject::Create("d", root->transform());
+    a->AddComponent<DestroysSibling>()->victim = b;
+    for (GameObject* go : {b, c, d}) go->AddComponent<Recorder>();
+    Take();
+
+    root->SetActive(false);
+    EXPECT_EQ(Take(), (Journal{"b:OnDisable", "b:OnDestroy", "c:OnDisable", "d:OnDisable"}));
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_FALSE(d->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"c:OnEnable", "d:OnEnable"}));
+}
+
 class ThrowsInUpdate : public MonoBehaviour {
 protected:
     void Update() override { throw std::runtime_error("the board is upside down"); }
