@@ -120,7 +120,9 @@ void Player::RunFrames(int count) {
 }
 
 void Player::Run(int targetFrameRate) {
+    if (targetFrameRate < 0) targetFrameRate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
     Time::SetClock(std::make_unique<RealClock>());
+    Application::set_isPlaying(true);
     using Clock = std::chrono::steady_clock;
     const auto frameTime = targetFrameRate > 0 ? std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(1.0 / targetFrameRate))
@@ -138,6 +140,7 @@ void Player::Run(int targetFrameRate) {
             }
         }
     }
+    Application::set_isPlaying(false);
     Reset();
 }
 

@@ -33,9 +33,11 @@ public:
 
     static void RunFrame();
     static void RunFrames(int count);
-    // Plays on the real clock until a quit is accepted, pacing frames to
-    // targetFrameRate (0: as fast as possible), then destroys every object.
-    static void Run(int targetFrameRate = 60);
+    // Plays on the real clock until a quit is accepted, then destroys every
+    // object. Frames are paced to targetFrameRate; below 0 it is
+    // Application::targetFrameRate (60 when that is the platform default),
+    // 0 runs them as fast as possible.
+    static void Run(int targetFrameRate = -1);
     static bool IsInFrame();
 
     // Registers a callback for a phase of every frame; callbacks of a phase

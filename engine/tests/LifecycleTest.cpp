@@ -228,6 +228,31 @@ TEST_F(LifecycleTest, QuitIsSentAtTheEndOfTheFrameAndCanBeCancelled) {
     EXPECT_EQ(Time::frameCount(), 2) << "no frame runs after the quit";
 }
 
+class QuitsOnThirdUpdate : public MonoBehaviour {
+public:
+    static inline int updates = 0;
+
+protected:
+    void Update() override {
+        if (++updates == 3) Application::Quit();
+    }
+};
+
+TEST_F(LifecycleTest, RunPlaysUntilTheQuitThenTearsEverythingDown) {
+    QuitsOnThirdUpdate::updates = 0;
+    GameObject::Create("q")->AddComponent<QuitsOnThirdUpdate>();
+    GameObject::Create("r")->AddComponent<Recorder>();
+    Player::Run(0);
+    EXPECT_EQ(QuitsOnThirdUpdate::updates, 3);
+    EXPECT_EQ(Object::LiveObjectCount(), 0u);
+    EXPECT_FALSE(Application::isPlaying());
+    EXPECT_NE(Time::fixedStepClock(), nullptr) << "tests are back on the fixed-step clock";
+    const Journal j = Take();
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_EQ(j[j.size() - 3], "r:Quit");
+    EXPECT_EQ(j.back(), "r:OnDestroy");
+}
+
 TEST_F(LifecycleTest, TimeAdvancesByTheClockWithTheDeltaCappedAndScaled) {
     Player::RunFrame();
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 60.0f);
