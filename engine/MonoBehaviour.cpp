@@ -59,6 +59,11 @@ void MonoBehaviour::SendDisable() {
     InvokeGuarded("OnDisable", this, [this] { OnDisable(); });
 }
 
+void MonoBehaviour::SendDimensionsChanged() {
+    if (!awoken_) return;
+    InvokeGuarded("OnRectTransformDimensionsChange", this, [this] { OnRectTransformDimensionsChange(); });
+}
+
 void MonoBehaviour::HandleActivation() {
     Ref<MonoBehaviour> self(this);
     if (!awoken_) {

@@ -15,6 +15,8 @@
 //   OnDestroy    when it, or its object, is destroyed, if it was ever awake.
 //   OnApplicationPause / OnApplicationQuit: sent by the Player to every
 //                enabled and active behaviour.
+//   OnRectTransformDimensionsChange: the size of its object's RectTransform
+//                changed (active objects only).
 //
 // Coroutines run on a behaviour: they go on while it is disabled, and end
 // when it is destroyed or its object is deactivated.
@@ -56,6 +58,7 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
+    virtual void OnRectTransformDimensionsChange() {}
 
     void HandleActivation() override;
     void HandleDeactivation() override;
@@ -64,7 +67,9 @@ protected:
 
 private:
     friend class BehaviourRunner;
+    friend class RectTransform;
     void SendEnable();
+    void SendDimensionsChanged();
     void SendDisable();
 
     bool awoken_ = false;

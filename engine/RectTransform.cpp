@@ -1,6 +1,52 @@
 #include "engine/RectTransform.h"
 
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+
 namespace engine {
+
+void RectTransform::set_anchorMin(Vector2 value) {
+    anchorMin_ = value;
+    CheckDimensions();
+}
+
+void RectTransform::set_anchorMax(Vector2 value) {
+    anchorMax_ = value;
+    CheckDimensions();
+}
+
+void RectTransform::set_sizeDelta(Vector2 value) {
+    sizeDelta_ = value;
+    CheckDimensions();
+}
+
+Vector2 RectTransform::Size() const {
+    const Rect r = rect();
+    return {r.width, r.height};
+}
+
+void RectTransform::CheckDimensions() {
+    const Vector2 size = Size();
+    // Exact: any change of the size is reported, and only a change.
+    if (size.x == seenSize_.x && size.y == seenSize_.y) return;
+    seenSize_ = size;
+    GameObject* go = gameObject();
+    if (go == nullptr) return;
+    Ref<RectTransform> self(this);
+    if (go->activeInHierarchy()) {
+        Object::FreeHold hold;
+        const std::vector<Component*>& components = go->components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            auto* behaviour = dynamic_cast<MonoBehaviour*>(components[i]);
+            if (behaviour != nullptr) behaviour->SendDimensionsChanged();
+            if (!self.IsAlive()) return;
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (auto* child = dynamic_cast<RectTransform*>(children_[i])) child->CheckDimensions();
+        if (!self.IsAlive()) return;
+    }
+}
 
 Vector3 RectTransform::anchoredPosition3D() const {
     return {anchoredPosition_.x, anchoredPosition_.y, localPosition_.z};
@@ -21,6 +67,7 @@ void RectTransform::set_offsetMin(Vector2 value) {
     sizeDelta_ = {sizeDelta_.x - shift.x, sizeDelta_.y - shift.y};
     anchoredPosition_ = {anchoredPosition_.x + shift.x * (1.0f - pivot_.x),
                          anchoredPosition_.y + shift.y * (1.0f - pivot_.y)};
+    CheckDimensions();
 }
 
 Vector2 RectTransform::offsetMax() const {
@@ -33,6 +80,7 @@ void RectTransform::set_offsetMax(Vector2 value) {
     const Vector2 shift{value.x - current.x, value.y - current.y};
     sizeDelta_ = {sizeDelta_.x + shift.x, sizeDelta_.y + shift.y};
     anchoredPosition_ = {anchoredPosition_.x + shift.x * pivot_.x, anchoredPosition_.y + shift.y * pivot_.y};
+    CheckDimensions();
 }
 
 Rect RectTransform::ParentRect() const {
@@ -54,6 +102,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     } else {
         sizeDelta_.y = size - p.height * (anchorMax_.y - anchorMin_.y);
     }
+    CheckDimensions();
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -98,6 +147,7 @@ void RectTransform::CopyLocalState(const Transform& source) {
         localPosition_.z = r->localPosition_.z;
         localRotation_ = r->localRotation_;
         localScale_ = r->localScale_;
+        CheckDimensions();
     } else {
         localRotation_ = source.localRotation();
         localScale_ = source.localScale();

@@ -13,7 +13,10 @@
 //
 // A parent without a RectTransform (or none) counts as an empty rectangle at
 // the origin. The local position follows the parent's rectangle: it is
-// derived, the anchored position is what is kept.
+// derived, the anchored position is what is kept. When the size of the
+// rectangle changes (its own values, its parent's size, a new parent), the
+// behaviours on its object get OnRectTransformDimensionsChange, and so do
+// those of its descendants whose size changes with it.
 #pragma once
 
 #include "engine/Rect.h"
@@ -29,9 +32,9 @@ public:
     RectTransform() = default;
 
     Vector2 anchorMin() const { return anchorMin_; }
-    void set_anchorMin(Vector2 value) { anchorMin_ = value; }
+    void set_anchorMin(Vector2 value);
     Vector2 anchorMax() const { return anchorMax_; }
-    void set_anchorMax(Vector2 value) { anchorMax_ = value; }
+    void set_anchorMax(Vector2 value);
     Vector2 pivot() const { return pivot_; }
     // The anchored position stays: the rectangle moves about the pivot.
     void set_pivot(Vector2 value) { pivot_ = value; }
@@ -40,7 +43,7 @@ public:
     Vector3 anchoredPosition3D() const;
     void set_anchoredPosition3D(Vector3 value);
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void set_sizeDelta(Vector2 value) { sizeDelta_ = value; }
+    void set_sizeDelta(Vector2 value);
 
     // The lower-left and upper-right corners relative to the anchors; setting
     // one moves that corner only.
@@ -62,18 +65,27 @@ public:
     Vector3 localPosition() const override;
     void set_localPosition(Vector3 position) override;
 
+    // For sizes that change from outside the hierarchy (a canvas that
+    // follows the screen): compares the size with the one last seen and
+    // sends the dimensions-changed message down the tree when it differs.
+    void CheckDimensions();
+
 protected:
     void CopyLocalState(const Transform& source) override;
+    void ParentChanged() override { CheckDimensions(); }
 
 private:
     Rect ParentRect() const;
     Vector2 AnchorReference() const;
+    Vector2 Size() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{0.0f, 0.0f};
     Vector2 sizeDelta_{100.0f, 100.0f};
+    // The size the last dimensions check saw.
+    Vector2 seenSize_{100.0f, 100.0f};
 };
 
 }  // namespace engine

@@ -92,8 +92,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         set_rotation(worldRotation);
         set_position(worldPosition);
     }
+    Ref<GameObject> self(go);
     GameObject* parentObject = parent != nullptr ? parent->gameObject() : nullptr;
     go->RefreshActiveInHierarchy(parentObject == nullptr || parentObject->activeInHierarchy());
+    if (self.IsAlive()) ParentChanged();
 }
 
 Transform* Transform::root() const {

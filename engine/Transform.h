@@ -95,6 +95,8 @@ protected:
     void OnDestroyObject() override;
     // Copies the local values (clone and RectTransform replacement).
     virtual void CopyLocalState(const Transform& source);
+    // Called once a SetParent has moved this transform.
+    virtual void ParentChanged() {}
 
 private:
     friend class GameObject;

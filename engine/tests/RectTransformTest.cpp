@@ -207,5 +207,43 @@ TEST_F(RectTransformTest, ReparentingKeepsTheWorldRectangleWhenAsked) {
     EXPECT_EQ(item->sizeDelta(), Vector2(10, 10)) << "the size stays; the scale carries the difference";
 }
 
+class SizeWatcher : public MonoBehaviour {
+public:
+    int changes = 0;
+
+protected:
+    void OnRectTransformDimensionsChange() override { ++changes; }
+};
+
+TEST_F(RectTransformTest, SizeChangesAreReportedDownTheTree) {
+    RectTransform* parent = Parent();
+    RectTransform* stretched = Child(parent, "stretched");
+    stretched->set_anchorMin({0, 0});
+    stretched->set_anchorMax({1, 1});
+    RectTransform* fixed = Child(parent, "fixed");
+    auto* onParent = parent->gameObject()->AddComponent<SizeWatcher>();
+    auto* onStretched = stretched->gameObject()->AddComponent<SizeWatcher>();
+    auto* onFixed = fixed->gameObject()->AddComponent<SizeWatcher>();
+
+    parent->set_sizeDelta({500, 300});
+    parent->set_sizeDelta({500, 300});
+    parent->set_anchoredPosition({7, 7});
+    parent->set_pivot({0.5f, 0.5f});
+    EXPECT_EQ(onParent->changes, 1) << "only a change of size counts";
+    EXPECT_EQ(onStretched->changes, 1) << "a stretched child changes size with its parent";
+    EXPECT_EQ(onFixed->changes, 0);
+
+    RectTransform* other = Child(nullptr, "other");
+    other->set_sizeDelta({50, 50});
+    stretched->SetParent(other, false);
+    EXPECT_EQ(onStretched->changes, 2) << "a new parent of another size";
+    fixed->set_offsetMax({90, 90});
+    EXPECT_EQ(onFixed->changes, 1);
+
+    fixed->gameObject()->SetActive(false);
+    fixed->set_sizeDelta({1, 1});
+    EXPECT_EQ(onFixed->changes, 1) << "inactive objects get no message";
+}
+
 }  // namespace
 }  // namespace engine
