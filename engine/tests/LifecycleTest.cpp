@@ -101,10 +101,10 @@ TEST_F(LifecycleTest, DestroyingAHierarchyDisablesEverythingBeforeAnyOnDestroy) 
 // Destroys another object at once from inside OnDisable.
 class DestroysSibling : public MonoBehaviour {
 public:
-    GameObject* victim = nullptr;
+    Ref<GameObject> victim;
 
 protected:
-    void OnDisable() override { Object::DestroyImmediate(victim); }
+    void OnDisable() override { Object::DestroyImmediate(victim.Get()); }
 };
 
 TEST_F(LifecycleTest, AChangeReachesEveryChildEvenWhenAMessageDestroysOne) {
