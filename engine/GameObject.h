@@ -34,6 +34,7 @@ public:
 
     explicit GameObject(detail::GameObjectKey key);
     ~GameObject() override;
+    GameObject(const GameObject&) = delete;  // clone with Object::Instantiate
 
     Transform* transform() const { return transform_; }
 

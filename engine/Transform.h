@@ -20,6 +20,7 @@ class Transform : public Component {
 public:
     Transform();
     ~Transform() override;
+    Transform(const Transform&) = delete;
 
     // --- hierarchy
     Transform* parent() const { return parent_; }
