@@ -1,0 +1,248 @@
+#include "foundation/RectD.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/TextSeparators.h"
+
+namespace game {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Joins numbers written as text with the list separator, so the tests do not
+// restate the separator's literal.
+std::string List(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    bool first = true;
+    for (std::string_view p : pieces) {
+        if (!first) out += TextSeparators::List;
+        out += p;
+        first = false;
+    }
+    return out;
+}
+
+void ExpectSameBits(const RectD& a, const RectD& b) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.x), std::bit_cast<std::uint64_t>(b.x));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.y), std::bit_cast<std::uint64_t>(b.y));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.width), std::bit_cast<std::uint64_t>(b.width));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.height), std::bit_cast<std::uint64_t>(b.height));
+}
+
+TEST(RectDTest, ParseReadsFourNumbersAndIgnoresExtraPieces) {
+    struct Case {
+        std::string text;
+        RectD expected;
+    };
+    const Case cases[] = {
+        {List({"1", "2", "3", "4"}), {1, 2, 3, 4}},
+        {List({" -0.45 ", "\t-0.45", "0.9 ", "+0.9"}), {-0.45, -0.45, 0.9, 0.9}},
+        {List({"1e3", "-2.5E-2", "0", "-0"}), {1000, -0.025, 0, 0}},
+        {List({"1", "2", "3", "4", "5"}), {1, 2, 3, 4}},
+        {List({"1", "2", "3", "4", ""}), {1, 2, 3, 4}},
+        {List({"1", "2", "3", "4", "junk"}), {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RectD::Parse(c.text), c.expected);
+    }
+}
+
+TEST(RectDTest, ParseErrors) {
+    // Fewer than four pieces: out of range; a piece that is no number (an
+    // empty piece included): the number parser's format error.
+    for (const std::string& text :
+         {std::string(""), std::string("1"), List({"1", "2", "3"}), std::string("1 2 3 4")}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(RectD::Parse(text), std::out_of_range);
+    }
+    for (const std::string& text :
+         {List({"1", "2", "", "4"}), List({"1", "x", "3", "4"}), List({"1", "2", "3", "4px"}),
+          List({"1", "2", "3", " "})}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(RectD::Parse(text), std::invalid_argument);
+    }
+    EXPECT_THROW(RectD::Parse(List({"1", "2", "3", "1e999"})), std::overflow_error);
+}
+
+TEST(RectDTest, FormatValuesReadsBackExactly) {
+    const RectD rects[] = {
+        {1, 2, 3, 4},
+        {-0.45, -0.45, 0.9, 0.9},
+        {0.1 + 0.2, 1.0 / 3.0, 1e-300, -1e300},
+        {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+         -std::numeric_limits<double>::min(), 123456789.123456789},
+        {-0.0, 0.0, kInf, -kInf},
+        RectD::Empty,
+    };
+    for (const RectD& r : rects) {
+        std::string text = r.FormatValues();
+        SCOPED_TRACE(text);
+        ExpectSameBits(RectD::Parse(text), r);
+        // Exactly three separators, and no white space the reader would trim.
+        EXPECT_EQ(TextSeparators::SplitKeepEmpty(text, TextSeparators::List).size(), 4u);
+        EXPECT_EQ(text.find(' '), std::string::npos);
+    }
+    EXPECT_EQ(RectD(0.5, 1, 2.25, -3).FormatValues(), List({"0.5", "1", "2.25", "-3"}));
+    EXPECT_EQ(RectD(1, 2, 3, 4).ToString(), "RectD(" + RectD(1, 2, 3, 4).FormatValues() + ")");
+}
+
+TEST(RectDTest, EqualityIsExactAndAnEmptyRectNeverEqualsItself) {
+    EXPECT_EQ(RectD(1, 2, 3, 4), RectD(1, 2, 3, 4));
+    EXPECT_NE(RectD(1, 2, 3, 4), RectD(1, 2, 3, 4.000000000000001));
+    EXPECT_NE(RectD(1, 2, 3, 4), RectD(2, 1, 3, 4));
+    EXPECT_EQ(RectD(0, 0, 1, 1), RectD(-0.0, 0, 1, 1));
+    EXPECT_FALSE(RectD::Empty == RectD::Empty);
+    EXPECT_FALSE(RectD::Empty.Equals(RectD::Empty));
+    EXPECT_NE(RectD(1, 2, 3, kNaN), RectD(1, 2, 3, kNaN));
+    EXPECT_EQ(RectD(kInf, 0, 0, 0), RectD(kInf, 0, 0, 0));
+}
+
+TEST(RectDTest, HashFollowsTheFieldBitPatterns) {
+    auto fold = [](double v) {
+        auto bits = std::bit_cast<std::uint64_t>(v);
+        return static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32);
+    };
+    for (const RectD& r : {RectD(0, 0, 0, 0), RectD(1, 2, 3, 4), RectD(-0.45, 7.5, 1e10, -2),
+                           RectD::Empty}) {
+        std::uint32_t expected = 923521u + 29791u * fold(r.height) + 961u * fold(r.width) +
+                                 31u * fold(r.x) + fold(r.y);
+        EXPECT_EQ(static_cast<std::uint32_t>(r.GetHashCode()), expected) << r.ToString();
+    }
+    EXPECT_EQ(RectD().GetHashCode(), 923521);
+    EXPECT_NE(RectD(1, 2, 3, 4).GetHashCode(), RectD(2, 1, 3, 4).GetHashCode());
+    // Equal, yet hashed differently: the raw bits count.
+    EXPECT_NE(RectD(0, 0, 1, 1).GetHashCode(), RectD(-0.0, 0, 1, 1).GetHashCode());
+
+    std::unordered_set<RectD> set{RectD(1, 2, 3, 4), RectD(1, 2, 3, 4), RectD(0, 0, 1, 1)};
+    EXPECT_EQ(set.size(), 2u);
+    EXPECT_EQ(set.count(RectD(1, 2, 3, 4)), 1u);
+}
+
+TEST(RectDTest, EmptinessAndFiniteness) {
+    EXPECT_TRUE(RectD::Empty.IsEmpty());
+    EXPECT_FALSE(RectD::Empty.IsNotEmpty());
+    for (const RectD& r : {RectD(kNaN, 0, 1, 1), RectD(0, kNaN, 1, 1), RectD(0, 0, kNaN, 1),
+                           RectD(0, 0, 1, kNaN)}) {
+        EXPECT_TRUE(r.IsEmpty());
+        EXPECT_FALSE(r.IsFinite());
+    }
+    // Infinite or negative extents are not empty.
+    EXPECT_FALSE(RectD(0, 0, kInf, 1).IsEmpty());
+    EXPECT_FALSE(RectD(0, 0, kInf, 1).IsFinite());
+    EXPECT_FALSE(RectD(0, 0, -1, -1).IsEmpty());
+    EXPECT_TRUE(RectD(0, 0, -1, -1).IsFinite());
+    EXPECT_EQ(RectD::Unit, RectD(0, 0, 1, 1));
+    EXPECT_EQ(DefaultRects::Content, RectD(-0.45, -0.45, 0.9, 0.9));
+    EXPECT_EQ(DefaultRects::Centered, RectD(-0.5, -0.5, 1, 1));
+    EXPECT_EQ(DefaultRects::Unit, RectD::Unit);
+    EXPECT_EQ(RectD::Separators.size(), 1u);
+    EXPECT_EQ(RectD::Separators[0], TextSeparators::List);
+}
+
+TEST(RectDTest, QueriesAndDerivedRects) {
+    RectD r(10, 20, 4, 8);
+    EXPECT_EQ(r.XMax(), 14);
+    EXPECT_EQ(r.YMax(), 28);
+    EXPECT_EQ(r.CenterX(), 12);
+    EXPECT_EQ(r.CenterY(), 24);
+    EXPECT_EQ(r.Offset(1, -2), RectD(11, 18, 4, 8));
+    EXPECT_EQ(r.Inflate(1), RectD(9, 19, 6, 10));
+    EXPECT_EQ(r.Deflate(1), RectD(11, 21, 2, 6));
+    EXPECT_EQ(r.ScaleAboutCenter(0.5), RectD(11, 22, 2, 4));
+    EXPECT_EQ(r.ScaleAboutCenter(-1), RectD(14, 28, -4, -8));
+    RectD odd(0.1, 0.7, 0.3, 1.9);
+    RectD back = odd.Inflate(0.35).Deflate(0.35);
+    EXPECT_DOUBLE_EQ(back.x, odd.x);
+    EXPECT_DOUBLE_EQ(back.y, odd.y);
+    EXPECT_DOUBLE_EQ(back.width, odd.width);
+    EXPECT_DOUBLE_EQ(back.height, odd.height);
+
+    RectD grown = r;
+    grown.InflateInPlace(1, 2);
+    EXPECT_EQ(grown, RectD(9, 18, 6, 12));
+}
+
+TEST(RectDTest, ContainsIncludesBothEdgesAndNarrowsRectCorners) {
+    RectD r(0, 0, 10, 5);
+    EXPECT_TRUE(r.Contains(RectD(0, 0, 10, 5)));
+    EXPECT_TRUE(r.Contains(RectD(2, 1, 0, 0)));
+    EXPECT_FALSE(r.Contains(RectD(2, 1, 9, 0)));
+    EXPECT_FALSE(r.Contains(RectD(-1, 1, 2, 2)));
+    // Corners are narrowed to single precision before the test: a corner a
+    // hair outside in double but equal in float is inside.
+    EXPECT_TRUE(r.Contains(RectD(0, 0, 10.0000000001, 5)));
+    EXPECT_FALSE(RectD::Empty.Contains(RectD(0, 0, 0, 0)));
+    EXPECT_FALSE(r.Contains(RectD::Empty));
+}
+
+TEST(RectDTest, UnionPropagatesEmptiness) {
+    RectD a(0, 0, 1, 1);
+    RectD b(2, -1, 1, 1);
+    EXPECT_EQ(a.Union(b), RectD(0, -1, 3, 2));
+    EXPECT_EQ(b.Union(a), RectD(0, -1, 3, 2));
+    EXPECT_TRUE(a.Union(RectD::Empty).IsEmpty());
+    EXPECT_TRUE(RectD::Empty.Union(a).IsEmpty());
+    // A single NaN field spoils every field of the union's extent.
+    EXPECT_TRUE(a.Union(RectD(0, 0, kNaN, 1)).IsEmpty());
+
+    RectD c = a;
+    c.Encapsulate(b);
+    EXPECT_EQ(c, RectD(0, -1, 3, 2));
+    c.Encapsulate(RectD::Empty);
+    EXPECT_TRUE(c.IsEmpty());
+}
+
+TEST(RectDTest, UnionAllRestartsAfterAnEmptyItem) {
+    RectD a(0, 0, 1, 1);
+    RectD b(5, 5, 1, 1);
+    RectD c(-1, 2, 1, 1);
+    EXPECT_TRUE(RectD::UnionAll(std::vector<RectD>{}).IsEmpty());
+    EXPECT_EQ(RectD::UnionAll(std::vector<RectD>{a}), a);
+    EXPECT_EQ(RectD::UnionAll(std::vector<RectD>{a, b}), RectD(0, 0, 6, 6));
+    EXPECT_EQ(RectD::UnionAll(std::vector<RectD>{a, RectD::Empty, b}), b);
+    EXPECT_TRUE(RectD::UnionAll(std::vector<RectD>{a, b, RectD::Empty}).IsEmpty());
+    // The sequence overload gives the same results.
+    EXPECT_EQ(RectD::UnionAll(std::list<RectD>{a, RectD::Empty, b, c}), RectD(-1, 2, 7, 4));
+    EXPECT_TRUE(RectD::UnionAll(std::list<RectD>{}).IsEmpty());
+    RectD arr[] = {a, b};
+    EXPECT_EQ(RectD::UnionAll(arr), RectD(0, 0, 6, 6));
+}
+
+TEST(RectDTest, NormalisedSpace) {
+    RectD frame(10, 20, 4, 8);
+    EXPECT_EQ(frame.LerpRect(RectD::Unit), frame);
+    EXPECT_EQ(frame.LerpRect(RectD(0.5, 0.25, 0.5, 0.5)), RectD(12, 22, 2, 4));
+    EXPECT_EQ(frame.LerpRect(RectD(-1, 2, 1, 1)), RectD(6, 36, 4, 8));
+    EXPECT_EQ(frame.LerpRect(RectD(kNaN, 0.5, 1, 1)), frame);
+    EXPECT_EQ(frame.InverseLerpRect(RectD(12, 22, 2, 4)), RectD(0.5, 0.25, 0.5, 0.5));
+    RectD n(0.3, -0.7, 1.1, 0.2);
+    RectD back = frame.InverseLerpRect(frame.LerpRect(n));
+    EXPECT_DOUBLE_EQ(back.x, n.x);
+    EXPECT_DOUBLE_EQ(back.y, n.y);
+    EXPECT_DOUBLE_EQ(back.width, n.width);
+    EXPECT_DOUBLE_EQ(back.height, n.height);
+    // A zero extent: the position maps to 0 (empty interval), the size divides
+    // by zero as floating point does.
+    RectD flat = RectD(1, 1, 0, 2).InverseLerpRect(RectD(3, 2, 1, 1));
+    EXPECT_EQ(flat.x, 0);
+    EXPECT_EQ(flat.y, 0.5);
+    EXPECT_EQ(flat.width, kInf);
+    EXPECT_TRUE(RectD(1, 1, 0, 2).InverseLerpRect(RectD(3, 2, 0, 1)).IsEmpty());
+
+    EXPECT_EQ(RectD(0, 0, 2, 2).Lerp(RectD(10, 20, 4, 6), 0.5), RectD(5, 10, 3, 4));
+    EXPECT_EQ(RectD(0, 0, 2, 2).Lerp(RectD(10, 20, 4, 6), 2), RectD(20, 40, 6, 10));
+}
+
+}  // namespace
+}  // namespace game
