@@ -65,15 +65,14 @@ bool RectD::IsFinite() const {
            !MathUtil::IsNaNOrInfinity(width) && !MathUtil::IsNaNOrInfinity(height);
 }
 
-bool RectD::ContainsPoint(float px, float py) const {
-    double dx = px;
-    double dy = py;
-    return x <= dx && dx - x <= width && y <= dy && dy - y <= height;
+bool RectD::Contains(engine::Vector2 p) const {
+    double px = p.x;
+    double py = p.y;
+    return x <= px && px - x <= width && y <= py && py - y <= height;
 }
 
 bool RectD::Contains(const RectD& r) const {
-    return ContainsPoint(static_cast<float>(r.x), static_cast<float>(r.y)) &&
-           ContainsPoint(static_cast<float>(r.x + r.width), static_cast<float>(r.y + r.height));
+    return Contains(Narrow(r.x, r.y)) && Contains(Narrow(r.x + r.width, r.y + r.height));
 }
 
 std::int32_t RectD::GetHashCode() const {
@@ -99,12 +98,18 @@ std::string RectD::FormatValues() const {
 
 std::string RectD::ToString() const { return "RectD(" + FormatValues() + ")"; }
 
-RectD RectD::Union(const RectD& r) const {
-    double xMin = MinNaN(x, r.x);
-    double xMax = MaxNaN(x + width, r.x + r.width);
-    double yMin = MinNaN(y, r.y);
-    double yMax = MaxNaN(y + height, r.y + r.height);
+RectD RectD::UnionEdges(double rxMin, double ryMin, double rxMax, double ryMax) const {
+    double xMin = MinNaN(x, rxMin);
+    double xMax = MaxNaN(x + width, rxMax);
+    double yMin = MinNaN(y, ryMin);
+    double yMax = MaxNaN(y + height, ryMax);
     return {xMin, yMin, xMax - xMin, yMax - yMin};
+}
+
+RectD RectD::Union(const RectD& r) const { return UnionEdges(r.x, r.y, r.x + r.width, r.y + r.height); }
+
+void RectD::Encapsulate(const engine::Rect& r) {
+    *this = UnionEdges(r.xMin(), r.yMin(), r.xMax(), r.yMax());
 }
 
 RectD RectD::UnionAll(std::span<const RectD> items) {
@@ -122,6 +127,16 @@ RectD RectD::LerpRect(const RectD& n) const {
 RectD RectD::InverseLerpRect(const RectD& r) const {
     return {MathUtil::InverseLerp(r.x, x, x + width), MathUtil::InverseLerp(r.y, y, y + height),
             r.width / width, r.height / height};
+}
+
+engine::Vector2 RectD::LerpPoint(engine::Vector2 p) const {
+    return Narrow(MathUtil::Lerp(static_cast<double>(p.x), x, x + width),
+                  MathUtil::Lerp(static_cast<double>(p.y), y, y + height));
+}
+
+engine::Vector2 RectD::InverseLerpPoint(engine::Vector2 p) const {
+    return Narrow(MathUtil::InverseLerp(static_cast<double>(p.x), x, x + width),
+                  MathUtil::InverseLerp(static_cast<double>(p.y), y, y + height));
 }
 
 RectD RectD::Lerp(const RectD& other, double t) const {

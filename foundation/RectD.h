@@ -15,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/Rect.h"
+#include "engine/Vector2.h"
 #include "foundation/TextSeparators.h"
 
 namespace game {
@@ -33,6 +35,12 @@ struct RectD {
     constexpr RectD() = default;
     constexpr RectD(double x, double y, double width, double height)
         : x(x), y(y), width(width), height(height) {}
+    // (0, 0, size.x, size.y).
+    explicit constexpr RectD(engine::Vector2 size) : width(size.x), height(size.y) {}
+    // From two corners; the differences are taken in single precision.
+    constexpr RectD(engine::Vector2 min, engine::Vector2 max)
+        : x(min.x), y(min.y), width(max.x - min.x), height(max.y - min.y) {}
+    static constexpr RectD FromRect(const engine::Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
     // Reads the text form: four numbers joined by the list separator, extra
     // pieces ignored, empty pieces counted. Fewer than four pieces raise
@@ -50,6 +58,16 @@ struct RectD {
     constexpr double YMax() const { return y + height; }
     constexpr double CenterX() const { return x + width * 0.5; }
     constexpr double CenterY() const { return y + height * 0.5; }
+    // Vector queries are computed in double and narrowed to single precision.
+    constexpr engine::Vector2 Position() const { return Narrow(x, y); }
+    constexpr engine::Vector2 Min() const { return Narrow(x, y); }
+    constexpr engine::Vector2 Max() const { return Narrow(x + width, y + height); }
+    constexpr engine::Vector2 Center() const { return Narrow(x + width * 0.5, y + height * 0.5); }
+    constexpr engine::Vector2 Size() const { return Narrow(width, height); }
+    constexpr engine::Rect ToRect() const {
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                static_cast<float>(height)};
+    }
 
     constexpr bool IsEmpty() const {
         return x != x || y != y || width != width || height != height;
@@ -58,7 +76,10 @@ struct RectD {
     // No field NaN or infinite (an infinite rectangle is not empty).
     bool IsFinite() const;
 
-    // Both corners, narrowed to single precision, lie inside (edges included).
+    // x <= p.x, p.x - x <= width and the same in y, in double precision: both
+    // edges are inside. An empty rectangle contains nothing.
+    bool Contains(engine::Vector2 p) const;
+    // Both corners, narrowed to single precision, pass the point test.
     bool Contains(const RectD& r) const;
 
     // Exact equality of all four fields: an empty rectangle is not equal to
@@ -105,11 +126,17 @@ struct RectD {
     // The inverse of LerpRect; no emptiness test, a zero extent gives
     // infinities or NaN.
     RectD InverseLerpRect(const RectD& r) const;
+    // p read in normalised space (unclamped), and the inverse.
+    engine::Vector2 LerpPoint(engine::Vector2 p) const;
+    engine::Vector2 InverseLerpPoint(engine::Vector2 p) const;
     // Each field interpolated on its own towards other, unclamped.
     RectD Lerp(const RectD& other, double t) const;
 
     // This rectangle becomes Union(r).
     void Encapsulate(const RectD& r) { *this = Union(r); }
+    // The same with the engine rectangle's edges (taken in single precision)
+    // widened to double.
+    void Encapsulate(const engine::Rect& r);
     void InflateInPlace(double dx, double dy) {
         x -= dx;
         y -= dy;
@@ -118,7 +145,10 @@ struct RectD {
     }
 
 private:
-    bool ContainsPoint(float px, float py) const;
+    static constexpr engine::Vector2 Narrow(double a, double b) {
+        return {static_cast<float>(a), static_cast<float>(b)};
+    }
+    RectD UnionEdges(double xMin, double yMin, double xMax, double yMax) const;
 };
 
 inline constexpr RectD RectD::Unit{0.0, 0.0, 1.0, 1.0};

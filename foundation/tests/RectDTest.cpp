@@ -244,5 +244,72 @@ TEST(RectDTest, NormalisedSpace) {
     EXPECT_EQ(RectD(0, 0, 2, 2).Lerp(RectD(10, 20, 4, 6), 2), RectD(20, 40, 6, 10));
 }
 
+TEST(RectDTest, EngineTypeConversions) {
+    using engine::Rect;
+    using engine::Vector2;
+    EXPECT_EQ(RectD(Vector2(3, 4)), RectD(0, 0, 3, 4));
+    EXPECT_EQ(RectD(Vector2(1, 2), Vector2(4, 6)), RectD(1, 2, 3, 4));
+    // The corner differences are single precision: 16777216 - 0.1 rounds to
+    // 16777216 in float, not 16777215.9 as in double.
+    EXPECT_EQ(RectD(Vector2(0.1f, 0), Vector2(16777216.0f, 1)).width, 16777216.0);
+    EXPECT_EQ(RectD::FromRect(Rect(0.1f, 2, 3, 4)), RectD(static_cast<double>(0.1f), 2, 3, 4));
+
+    RectD r(0.1, 20, 4, 8);
+    EXPECT_EQ(r.ToRect(), Rect(0.1f, 20, 4, 8));
+    EXPECT_EQ(r.Position().x, 0.1f);
+    EXPECT_EQ(r.Min().y, 20.0f);
+    EXPECT_EQ(r.Max().x, static_cast<float>(0.1 + 4));
+    EXPECT_EQ(r.Max().y, 28.0f);
+    EXPECT_EQ(r.Center().x, static_cast<float>(2.1));
+    EXPECT_EQ(r.Center().y, 24.0f);
+    EXPECT_EQ(r.Size().x, 4.0f);
+    EXPECT_EQ(r.Size().y, 8.0f);
+}
+
+TEST(RectDTest, ContainsPointIncludesBothEdges) {
+    using engine::Vector2;
+    struct Case {
+        Vector2 p;
+        bool inside;
+    };
+    RectD r(0, 0, 10, 5);
+    for (const Case& c : {Case{{0, 0}, true}, Case{{10, 5}, true}, Case{{10, 0}, true},
+                          Case{{5, 2.5f}, true}, Case{{10.001f, 2}, false},
+                          Case{{-0.001f, 2}, false}, Case{{5, 5.001f}, false},
+                          Case{{std::numeric_limits<float>::quiet_NaN(), 1}, false}}) {
+        EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
+    }
+    EXPECT_FALSE(RectD::Empty.Contains(Vector2(0, 0)));
+    EXPECT_FALSE(RectD(0, 0, kNaN, 1).Contains(Vector2(0, 0)));
+    // A negative extent contains nothing.
+    EXPECT_FALSE(RectD(0, 0, -1, -1).Contains(Vector2(-0.5f, -0.5f)));
+}
+
+TEST(RectDTest, NormalisedPoints) {
+    using engine::Vector2;
+    RectD frame(10, 20, 4, 8);
+    Vector2 p = frame.LerpPoint(Vector2(0.5f, -0.25f));
+    EXPECT_EQ(p.x, 12.0f);
+    EXPECT_EQ(p.y, 18.0f);
+    Vector2 n = frame.InverseLerpPoint(Vector2(15, 24));
+    EXPECT_EQ(n.x, 1.25f);
+    EXPECT_EQ(n.y, 0.5f);
+    // An empty interval maps every point to 0.
+    EXPECT_EQ(RectD(3, 3, 0, 0).InverseLerpPoint(Vector2(7, -1)).x, 0.0f);
+}
+
+TEST(RectDTest, EncapsulateEngineRect) {
+    RectD r(0, 0, 1, 1);
+    r.Encapsulate(engine::Rect(2, -1, 1, 1));
+    EXPECT_EQ(r, RectD(0, -1, 3, 2));
+    // The engine rectangle's far edge is taken in single precision.
+    RectD s(0, 0, 0, 0);
+    s.Encapsulate(engine::Rect(0.1f, 0, 0.2f, 0));
+    EXPECT_EQ(s.width, static_cast<double>(0.1f + 0.2f));
+    RectD e = RectD::Empty;
+    e.Encapsulate(engine::Rect(0, 0, 1, 1));
+    EXPECT_TRUE(e.IsEmpty());
+}
+
 }  // namespace
 }  // namespace game
