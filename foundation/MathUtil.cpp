@@ -6,21 +6,29 @@ namespace game {
 
 namespace {
 // Math.Min/Math.Max of the runtime: NaN in either operand gives NaN.
-double MinNaN(double a, double b) { return (std::isnan(a) || std::isnan(b)) ? NAN : (a < b ? a : b); }
-double MaxNaN(double a, double b) { return (std::isnan(a) || std::isnan(b)) ? NAN : (a > b ? a : b); }
+double MinNaN(double a, double b) {
+    return (std::isnan(a) || std::isnan(b)) ? NAN : (a < b ? a : b);
+}
+double MaxNaN(double a, double b) {
+    return (std::isnan(a) || std::isnan(b)) ? NAN : (a > b ? a : b);
+}
 }  // namespace
 
 double MathUtil::Clamp(double v, double min, double max) {
-    if (min > max) throw std::invalid_argument("MathUtil::Clamp: min is greater than max");
+    if (min > max)
+        throw std::invalid_argument("MathUtil::Clamp: min is greater than max");
     return MaxNaN(MinNaN(v, max), min);
 }
 
 std::int32_t MathUtil::PositiveMod(std::int32_t a, std::int32_t n) {
-    if (n == 0) throw std::domain_error("MathUtil::PositiveMod: divisor is zero");
+    if (n == 0)
+        throw std::domain_error("MathUtil::PositiveMod: divisor is zero");
     // The smallest integer divided by -1 overflows; its remainder is 0 anyway.
-    if (n == -1) return 0;
+    if (n == -1)
+        return 0;
     std::int32_t r = a % n;
-    if (r >= 0) return r;
+    if (r >= 0)
+        return r;
     // r + n only leaves the 32-bit range for a negative divisor near the
     // smallest integer; wrap as the runtime does instead of overflowing.
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(r) + static_cast<std::uint32_t>(n));

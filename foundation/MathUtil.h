@@ -49,12 +49,8 @@ public:
     static float PositiveFmod(float a, float b);
     static double PositiveFmod(double a, double b);
 
-    static constexpr double DegToRad(double degrees) {
-        return degrees / 360.0 * 6.283185307179586;
-    }
-    static constexpr double RadToDeg(double radians) {
-        return radians / 6.283185307179586 * 360.0;
-    }
+    static constexpr double DegToRad(double degrees) { return degrees / 360.0 * 6.283185307179586; }
+    static constexpr double RadToDeg(double radians) { return radians / 6.283185307179586 * 360.0; }
 
     // Tolerance tests; the bound itself counts as within.
     static bool Approximately(double a, double b, double epsilon) {

@@ -1,11 +1,11 @@
 #include "foundation/RectD.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
-#include <system_error>
+#include <vector>
 
+#include "engine/NumberText.h"
 #include "foundation/MathUtil.h"
 
 namespace game {
@@ -13,51 +13,41 @@ namespace game {
 namespace {
 
 // Runtime Math.Min/Math.Max: NaN in either operand gives NaN.
-double MinNaN(double a, double b) { return (std::isnan(a) || std::isnan(b)) ? NAN : (a < b ? a : b); }
-double MaxNaN(double a, double b) { return (std::isnan(a) || std::isnan(b)) ? NAN : (a > b ? a : b); }
+double MinNaN(double a, double b) {
+    return (std::isnan(a) || std::isnan(b)) ? NAN : (a < b ? a : b);
+}
+double MaxNaN(double a, double b) {
+    return (std::isnan(a) || std::isnan(b)) ? NAN : (a > b ? a : b);
+}
 
 std::uint32_t FoldBits(double v) {
     auto bits = std::bit_cast<std::uint64_t>(v);
     return static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32);
 }
 
-// Interim number text until the engine's locale-independent helper lands:
-// trims white space and a leading '+', reads the rest with from_chars.
-double ParseNumber(std::string_view piece) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    std::size_t first = piece.find_first_not_of(space);
-    if (first == std::string_view::npos) throw std::invalid_argument("not a number: empty text");
-    piece = piece.substr(first, piece.find_last_not_of(space) - first + 1);
-    std::string_view digits = piece;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        throw std::overflow_error("number beyond the double range: " + std::string(piece));
+// The i-th piece; a missing one raises std::out_of_range naming the text.
+std::string_view Piece(const std::vector<std::string_view>& pieces, std::size_t i,
+                       std::string_view text) {
+    if (i >= pieces.size()) {
+        throw std::out_of_range("rectangle text needs 4 numbers joined by '" +
+                                std::string(TextSeparators::List) + "': \"" + std::string(text) +
+                                "\"");
     }
-    if (ec != std::errc() || end != digits.data() + digits.size()) {
-        throw std::invalid_argument("not a number: " + std::string(piece));
-    }
-    return value;
-}
-
-void AppendNumber(std::string& out, double v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    (void)ec;
-    out.append(buffer, end);
+    return pieces[i];
 }
 
 }  // namespace
 
 RectD RectD::Parse(std::string_view text) {
+    // Each piece is read before the next is looked for, so a malformed first
+    // number is reported as such even when pieces are missing.
     auto pieces = TextSeparators::SplitKeepEmpty(text, TextSeparators::List);
-    if (pieces.size() < 4) {
-        throw std::out_of_range("rectangle text needs 4 numbers, has " +
-                                std::to_string(pieces.size()) + ": \"" + std::string(text) + "\"");
-    }
-    return RectD(ParseNumber(pieces[0]), ParseNumber(pieces[1]), ParseNumber(pieces[2]),
-                 ParseNumber(pieces[3]));
+    RectD r;
+    r.x = engine::ParseDouble(Piece(pieces, 0, text));
+    r.y = engine::ParseDouble(Piece(pieces, 1, text));
+    r.width = engine::ParseDouble(Piece(pieces, 2, text));
+    r.height = engine::ParseDouble(Piece(pieces, 3, text));
+    return r;
 }
 
 bool RectD::IsFinite() const {
@@ -85,18 +75,19 @@ std::int32_t RectD::GetHashCode() const {
 }
 
 std::string RectD::FormatValues() const {
-    std::string out;
-    AppendNumber(out, x);
+    std::string out = engine::FormatDouble(x);
     out += TextSeparators::List;
-    AppendNumber(out, y);
+    out += engine::FormatDouble(y);
     out += TextSeparators::List;
-    AppendNumber(out, width);
+    out += engine::FormatDouble(width);
     out += TextSeparators::List;
-    AppendNumber(out, height);
+    out += engine::FormatDouble(height);
     return out;
 }
 
-std::string RectD::ToString() const { return "RectD(" + FormatValues() + ")"; }
+std::string RectD::ToString() const {
+    return "RectD(" + FormatValues() + ")";
+}
 
 RectD RectD::UnionEdges(double rxMin, double ryMin, double rxMax, double ryMax) const {
     double xMin = MinNaN(x, rxMin);
@@ -106,7 +97,9 @@ RectD RectD::UnionEdges(double rxMin, double ryMin, double rxMax, double ryMax) 
     return {xMin, yMin, xMax - xMin, yMax - yMin};
 }
 
-RectD RectD::Union(const RectD& r) const { return UnionEdges(r.x, r.y, r.x + r.width, r.y + r.height); }
+RectD RectD::Union(const RectD& r) const {
+    return UnionEdges(r.x, r.y, r.x + r.width, r.y + r.height);
+}
 
 void RectD::Encapsulate(const engine::Rect& r) {
     *this = UnionEdges(r.xMin(), r.yMin(), r.xMax(), r.yMax());
@@ -114,12 +107,14 @@ void RectD::Encapsulate(const engine::Rect& r) {
 
 RectD RectD::UnionAll(std::span<const RectD> items) {
     RectD result = Empty;
-    for (const RectD& r : items) result = result.IsEmpty() ? r : result.Union(r);
+    for (const RectD& r : items)
+        result = result.IsEmpty() ? r : result.Union(r);
     return result;
 }
 
 RectD RectD::LerpRect(const RectD& n) const {
-    if (n.IsEmpty()) return *this;
+    if (n.IsEmpty())
+        return *this;
     return {MathUtil::Lerp(n.x, x, x + width), MathUtil::Lerp(n.y, y, y + height), n.width * width,
             n.height * height};
 }

@@ -43,9 +43,11 @@ struct RectD {
     static constexpr RectD FromRect(const engine::Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
     // Reads the text form: four numbers joined by the list separator, extra
-    // pieces ignored, empty pieces counted. Fewer than four pieces raise
-    // std::out_of_range; a piece that is not a number, or beyond the double
-    // range, raises the number parser's error.
+    // pieces ignored, empty pieces counted, each number in the engine's fixed
+    // culture (white space around, sign, point, group separators, exponent).
+    // The pieces are read in order: the first that is not a number raises
+    // engine::FormatException, one beyond the double range
+    // engine::OverflowException, and a missing piece std::out_of_range.
     static RectD Parse(std::string_view text);
 
     constexpr double X() const { return x; }
@@ -101,8 +103,12 @@ struct RectD {
     std::string ToString() const;
 
     constexpr RectD Offset(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
-    constexpr RectD Inflate(double d) const { return {x - d, y - d, width + 2 * d, height + 2 * d}; }
-    constexpr RectD Deflate(double d) const { return {x + d, y + d, width - 2 * d, height - 2 * d}; }
+    constexpr RectD Inflate(double d) const {
+        return {x - d, y - d, width + 2 * d, height + 2 * d};
+    }
+    constexpr RectD Deflate(double d) const {
+        return {x + d, y + d, width - 2 * d, height - 2 * d};
+    }
     // Width and height times s about the unchanged centre.
     constexpr RectD ScaleAboutCenter(double s) const {
         return {(width * 0.5 + x) - width * s * 0.5, (height * 0.5 + y) - height * s * 0.5,
@@ -116,9 +122,8 @@ struct RectD {
     // it is, so an empty item restarts the accumulation. No items give Empty.
     static RectD UnionAll(std::span<const RectD> items);
     template <std::ranges::input_range R>
-        requires(std::is_convertible_v<std::ranges::range_reference_t<R>, const RectD&> &&
-                 !std::is_convertible_v<R, std::span<const RectD>>)
-    static RectD UnionAll(R&& items);
+    requires(std::is_convertible_v<std::ranges::range_reference_t<R>, const RectD&> &&
+             !std::is_convertible_v<R, std::span<const RectD>>) static RectD UnionAll(R&& items);
 
     // n read in this rectangle's normalised space (the unit square becomes
     // this rectangle); an empty n gives this rectangle.
@@ -152,15 +157,13 @@ private:
 };
 
 inline constexpr RectD RectD::Unit{0.0, 0.0, 1.0, 1.0};
-inline constexpr RectD RectD::Empty{std::numeric_limits<double>::quiet_NaN(),
-                                    std::numeric_limits<double>::quiet_NaN(),
-                                    std::numeric_limits<double>::quiet_NaN(),
-                                    std::numeric_limits<double>::quiet_NaN()};
+inline constexpr RectD RectD::Empty{
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 
 template <std::ranges::input_range R>
-    requires(std::is_convertible_v<std::ranges::range_reference_t<R>, const RectD&> &&
-             !std::is_convertible_v<R, std::span<const RectD>>)
-RectD RectD::UnionAll(R&& items) {
+requires(std::is_convertible_v<std::ranges::range_reference_t<R>, const RectD&> &&
+         !std::is_convertible_v<R, std::span<const RectD>>) RectD RectD::UnionAll(R&& items) {
     RectD result = Empty;
     for (auto&& item : items) {
         const RectD& r = item;

@@ -10,10 +10,9 @@ engine::Rect TransformUtil::ScaleRectAboutCenter(const engine::Rect& r, float sx
     float y = c.y + (r.y - c.y) * sy;
     float w = r.width * sx;
     float h = r.height * sy;
-    return engine::Rect(static_cast<float>(engine::TruncToInt(x)),
-                        static_cast<float>(engine::TruncToInt(y)),
-                        static_cast<float>(engine::TruncToInt(w)),
-                        static_cast<float>(engine::TruncToInt(h)));
+    return engine::Rect(
+        static_cast<float>(engine::TruncToInt(x)), static_cast<float>(engine::TruncToInt(y)),
+        static_cast<float>(engine::TruncToInt(w)), static_cast<float>(engine::TruncToInt(h)));
 }
 
 engine::Vector3 TransformUtil::MatrixPosition(const engine::Matrix4x4& m) {
@@ -44,7 +43,8 @@ engine::Vector2 TransformUtil::ScreenToRectLocal(const engine::Ref<engine::RectT
     engine::Vector2 topRight(corners[2].x, corners[2].y);
     engine::Vector2 v = p - bottomLeft;
     engine::Vector2 d = topRight - bottomLeft;
-    if (flipY) v.y = d.y - v.y;
+    if (flipY)
+        v.y = d.y - v.y;
     engine::Rect r = rt->rect();
     return engine::Vector2::Scale(v, engine::Vector2(r.width / d.x, r.height / d.y));
 }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/NumberText.h"
 #include "foundation/TextSeparators.h"
 
 namespace game {
@@ -25,7 +26,8 @@ std::string List(std::initializer_list<std::string_view> pieces) {
     std::string out;
     bool first = true;
     for (std::string_view p : pieces) {
-        if (!first) out += TextSeparators::List;
+        if (!first)
+            out += TextSeparators::List;
         out += p;
         first = false;
     }
@@ -39,6 +41,14 @@ void ExpectSameBits(const RectD& a, const RectD& b) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(a.height), std::bit_cast<std::uint64_t>(b.height));
 }
 
+// Equal field by field, NaN matching NaN.
+void ExpectSameValues(const RectD& a, const RectD& b) {
+    auto same = [](double p, double q) { return p == q || (std::isnan(p) && std::isnan(q)); };
+    EXPECT_TRUE(same(a.x, b.x) && same(a.y, b.y) && same(a.width, b.width) &&
+                same(a.height, b.height))
+        << a.ToString() << " vs " << b.ToString();
+}
+
 TEST(RectDTest, ParseReadsFourNumbersAndIgnoresExtraPieces) {
     struct Case {
         std::string text;
@@ -48,31 +58,54 @@ TEST(RectDTest, ParseReadsFourNumbersAndIgnoresExtraPieces) {
         {List({"1", "2", "3", "4"}), {1, 2, 3, 4}},
         {List({" -0.45 ", "\t-0.45", "0.9 ", "+0.9"}), {-0.45, -0.45, 0.9, 0.9}},
         {List({"1e3", "-2.5E-2", "0", "-0"}), {1000, -0.025, 0, 0}},
+        {List({"1,000.5", "NaN", "Infinity", "-Infinity"}), {1000.5, kNaN, kInf, -kInf}},
         {List({"1", "2", "3", "4", "5"}), {1, 2, 3, 4}},
         {List({"1", "2", "3", "4", ""}), {1, 2, 3, 4}},
         {List({"1", "2", "3", "4", "junk"}), {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(RectD::Parse(c.text), c.expected);
+        ExpectSameValues(RectD::Parse(c.text), c.expected);
     }
 }
 
 TEST(RectDTest, ParseErrors) {
-    // Fewer than four pieces: out of range; a piece that is no number (an
-    // empty piece included): the number parser's format error.
-    for (const std::string& text :
-         {std::string(""), std::string("1"), List({"1", "2", "3"}), std::string("1 2 3 4")}) {
-        SCOPED_TRACE(text);
-        EXPECT_THROW(RectD::Parse(text), std::out_of_range);
+    // The pieces are read in order, so the first fault in reading order is
+    // the one reported: a malformed number before a missing piece.
+    enum Error { Format, Overflow, Range };
+    struct Case {
+        std::string text;
+        Error error;
+    };
+    const Case cases[] = {
+        {"1", Range},
+        {List({"1", "2", "3"}), Range},
+        {List({"1", "2", "3", "4"}).substr(0, 5), Range},
+        {"", Format},
+        {"1 2 3 4", Format},
+        {List({"x", "2"}), Format},
+        {List({"1", "2", "", "4"}), Format},
+        {List({"1", "x", "3", "4"}), Format},
+        {List({"1", "2", "3", "4px"}), Format},
+        {List({"1", "2", "3", " "}), Format},
+        {List({"1", "2", "3", "1.5.2"}), Format},
+        {List({"1", "2", "3", "1e999"}), Overflow},
+        {List({"-1e309", "2"}), Overflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        switch (c.error) {
+            case Format:
+                EXPECT_THROW(RectD::Parse(c.text), engine::FormatException);
+                break;
+            case Overflow:
+                EXPECT_THROW(RectD::Parse(c.text), engine::OverflowException);
+                break;
+            case Range:
+                EXPECT_THROW(RectD::Parse(c.text), std::out_of_range);
+                break;
+        }
     }
-    for (const std::string& text :
-         {List({"1", "2", "", "4"}), List({"1", "x", "3", "4"}), List({"1", "2", "3", "4px"}),
-          List({"1", "2", "3", " "})}) {
-        SCOPED_TRACE(text);
-        EXPECT_THROW(RectD::Parse(text), std::invalid_argument);
-    }
-    EXPECT_THROW(RectD::Parse(List({"1", "2", "3", "1e999"})), std::overflow_error);
 }
 
 TEST(RectDTest, FormatValuesReadsBackExactly) {
@@ -113,10 +146,10 @@ TEST(RectDTest, HashFollowsTheFieldBitPatterns) {
         auto bits = std::bit_cast<std::uint64_t>(v);
         return static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32);
     };
-    for (const RectD& r : {RectD(0, 0, 0, 0), RectD(1, 2, 3, 4), RectD(-0.45, 7.5, 1e10, -2),
-                           RectD::Empty}) {
-        std::uint32_t expected = 923521u + 29791u * fold(r.height) + 961u * fold(r.width) +
-                                 31u * fold(r.x) + fold(r.y);
+    for (const RectD& r :
+         {RectD(0, 0, 0, 0), RectD(1, 2, 3, 4), RectD(-0.45, 7.5, 1e10, -2), RectD::Empty}) {
+        std::uint32_t expected =
+            923521u + 29791u * fold(r.height) + 961u * fold(r.width) + 31u * fold(r.x) + fold(r.y);
         EXPECT_EQ(static_cast<std::uint32_t>(r.GetHashCode()), expected) << r.ToString();
     }
     EXPECT_EQ(RectD().GetHashCode(), 923521);
@@ -132,8 +165,8 @@ TEST(RectDTest, HashFollowsTheFieldBitPatterns) {
 TEST(RectDTest, EmptinessAndFiniteness) {
     EXPECT_TRUE(RectD::Empty.IsEmpty());
     EXPECT_FALSE(RectD::Empty.IsNotEmpty());
-    for (const RectD& r : {RectD(kNaN, 0, 1, 1), RectD(0, kNaN, 1, 1), RectD(0, 0, kNaN, 1),
-                           RectD(0, 0, 1, kNaN)}) {
+    for (const RectD& r :
+         {RectD(kNaN, 0, 1, 1), RectD(0, kNaN, 1, 1), RectD(0, 0, kNaN, 1), RectD(0, 0, 1, kNaN)}) {
         EXPECT_TRUE(r.IsEmpty());
         EXPECT_FALSE(r.IsFinite());
     }
@@ -273,10 +306,10 @@ TEST(RectDTest, ContainsPointIncludesBothEdges) {
         bool inside;
     };
     RectD r(0, 0, 10, 5);
-    for (const Case& c : {Case{{0, 0}, true}, Case{{10, 5}, true}, Case{{10, 0}, true},
-                          Case{{5, 2.5f}, true}, Case{{10.001f, 2}, false},
-                          Case{{-0.001f, 2}, false}, Case{{5, 5.001f}, false},
-                          Case{{std::numeric_limits<float>::quiet_NaN(), 1}, false}}) {
+    for (const Case& c :
+         {Case{{0, 0}, true}, Case{{10, 5}, true}, Case{{10, 0}, true}, Case{{5, 2.5f}, true},
+          Case{{10.001f, 2}, false}, Case{{-0.001f, 2}, false}, Case{{5, 5.001f}, false},
+          Case{{std::numeric_limits<float>::quiet_NaN(), 1}, false}}) {
         EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
     }
     EXPECT_FALSE(RectD::Empty.Contains(Vector2(0, 0)));

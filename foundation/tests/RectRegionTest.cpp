@@ -9,8 +9,8 @@ TEST(RectRegionTest, EveryConstructedRegionIsEmpty) {
     engine::Object* a = engine::Object::New<engine::Object>();
     engine::Object* b = engine::Object::New<engine::Object>();
 
-    for (const RectRegion& region : {RectRegion(a, nullptr), RectRegion(nullptr, b),
-                                     RectRegion(nullptr, nullptr)}) {
+    for (const RectRegion& region :
+         {RectRegion(a, nullptr), RectRegion(nullptr, b), RectRegion(nullptr, nullptr)}) {
         EXPECT_TRUE(region.Rect().IsEmpty());
         EXPECT_TRUE(region.First() == nullptr);
         EXPECT_TRUE(region.Second() == nullptr);

@@ -24,8 +24,8 @@ TEST(TransformUtilTest, ScaleRectAboutCenterCutsTowardZero) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {{10, 10, 4, 4}, 0.5f, 0.5f, {11, 11, 2, 2}},
-        {{0, 0, 5, 5}, 0.5f, 0.5f, {1, 1, 2, 2}},           // 1.25 and 2.5 cut down
-        {{-10, -10, 5, 5}, 0.5f, 0.5f, {-8, -8, 2, 2}},     // -8.75 cut up, toward zero
+        {{0, 0, 5, 5}, 0.5f, 0.5f, {1, 1, 2, 2}},        // 1.25 and 2.5 cut down
+        {{-10, -10, 5, 5}, 0.5f, 0.5f, {-8, -8, 2, 2}},  // -8.75 cut up, toward zero
         {{0, 0, 100, 50}, 2.0f, 1.0f, {-50, 0, 200, 50}},
         {{0, 0, 10, 10}, -1.0f, 1.0f, {10, 0, -10, 10}},
         // NaN and sizes beyond the integer range come out defined.
@@ -34,8 +34,8 @@ TEST(TransformUtilTest, ScaleRectAboutCenterCutsTowardZero) {
     };
     for (const Case& c : cases) {
         Rect got = TransformUtil::ScaleRectAboutCenter(c.r, c.sx, c.sy);
-        EXPECT_EQ(got, c.expected) << got.x << ", " << got.y << ", " << got.width << ", "
-                                   << got.height;
+        EXPECT_EQ(got, c.expected)
+            << got.x << ", " << got.y << ", " << got.width << ", " << got.height;
     }
 }
 
