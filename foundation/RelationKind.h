@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/NumberText.h"
+
 namespace game {
 
 enum class RelationKind : std::int32_t {
@@ -18,3 +20,13 @@ enum class RelationKind : std::int32_t {
 };
 
 }  // namespace game
+
+// The member names content uses for a relation's kind (a number is read too).
+template <>
+struct engine::EnumNames<game::RelationKind> {
+    static constexpr std::string_view typeName = "RelationKind";
+    static constexpr engine::EnumMember members[] = {
+        {"RowBefore", 0}, {"RowAfter", 1}, {"ColumnAfter", 2}, {"ColumnBefore", 3},
+        {"Attach", 4},    {"Contain", 5},  {"None", 6},
+    };
+};

@@ -37,5 +37,16 @@ TEST(SidesTest, TableListsEverySideOnceAndIsClosedUnderOpposite) {
         EXPECT_EQ(sides.count(Sides::Opposite(k)), 1u);
 }
 
+TEST(SidesTest, RelationKindReadsNamesAndNumbers) {
+    EXPECT_EQ(engine::ParseEnum<RelationKind>("Contain"), RelationKind::Contain);
+    EXPECT_EQ(engine::ParseEnum<RelationKind>(" ColumnBefore "), RelationKind::ColumnBefore);
+    EXPECT_EQ(engine::ParseEnum<RelationKind>("2"), RelationKind::ColumnAfter);
+    // A number that names no kind is kept; Opposite maps it to None.
+    EXPECT_EQ(engine::ParseEnum<RelationKind>("-3"), Kind(-3));
+    EXPECT_THROW(engine::ParseEnum<RelationKind>("contain"), engine::FormatException);
+    EXPECT_EQ(engine::FormatEnum(RelationKind::Attach), "Attach");
+    EXPECT_EQ(engine::FormatEnum(Kind(9)), "9");
+}
+
 }  // namespace
 }  // namespace game
