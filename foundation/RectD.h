@@ -186,9 +186,13 @@ struct DefaultRects {
 
 }  // namespace game
 
+// Table hash. GetHashCode keeps the raw bits, so 0 and -0 would hash apart
+// although they compare equal; a table needs equal keys to hash alike, so
+// negative zeros are folded onto zero first (adding 0.0 does exactly that).
 template <>
 struct std::hash<game::RectD> {
     std::size_t operator()(const game::RectD& r) const noexcept {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(r.GetHashCode()));
+        game::RectD folded(r.x + 0.0, r.y + 0.0, r.width + 0.0, r.height + 0.0);
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(folded.GetHashCode()));
     }
 };

@@ -157,9 +157,12 @@ TEST(RectDTest, HashFollowsTheFieldBitPatterns) {
     // Equal, yet hashed differently: the raw bits count.
     EXPECT_NE(RectD(0, 0, 1, 1).GetHashCode(), RectD(-0.0, 0, 1, 1).GetHashCode());
 
+    // A table still finds equal keys: its hash folds -0 onto 0.
     std::unordered_set<RectD> set{RectD(1, 2, 3, 4), RectD(1, 2, 3, 4), RectD(0, 0, 1, 1)};
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(set.count(RectD(1, 2, 3, 4)), 1u);
+    EXPECT_EQ(set.count(RectD(-0.0, -0.0, 1, 1)), 1u);
+    EXPECT_EQ(std::hash<RectD>()(RectD(-0.0, -0.0, 1, 1)), std::hash<RectD>()(RectD(0, 0, 1, 1)));
 }
 
 TEST(RectDTest, EmptinessAndFiniteness) {
