@@ -1,0 +1,31 @@
+#include "content/XmlKeyframeReader.h"
+
+#include <string>
+
+#include "engine/Debug.h"
+
+namespace game::detail {
+namespace {
+
+constexpr std::string_view kMissingPart = "A keyframe needs both a time and a value: ";
+constexpr std::string_view kNotAKeyframe = "Not a keyframe: ";
+constexpr std::string_view kUnexpected1 = "Unexpected node in a keyframe list: ";
+constexpr std::string_view kUnexpected2 = " \"";
+constexpr std::string_view kUnexpected3 = "\"";
+
+}  // namespace
+
+void LogKeyframeMissingPart(std::string_view nodeName) {
+    engine::Debug::Log(std::string(kMissingPart) + std::string(nodeName));
+}
+
+void LogNotAKeyframe(std::string_view nodeName) {
+    engine::Debug::Log(std::string(kNotAKeyframe) + std::string(nodeName));
+}
+
+void LogKeyframeUnexpectedNode(const engine::XmlReader& reader) {
+    engine::Debug::Log(std::string(kUnexpected1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                       std::string(kUnexpected2) + reader.Name() + std::string(kUnexpected3));
+}
+
+}  // namespace game::detail
