@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
