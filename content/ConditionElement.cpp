@@ -1,0 +1,218 @@
+#include "content/ConditionElement.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/ContentMessages.h"
+#include "content/ContentUtil.h"
+#include "content/NodeDefinition.h"
+#include "content/RelationElement.h"
+#include "content/RuleElement.h"
+#include "content/StyleElement.h"
+#include "engine/Debug.h"
+#include "engine/NumberText.h"
+
+namespace game {
+
+namespace words = ConditionVocabulary;
+
+namespace {
+
+constexpr std::string_view kUnknownCondition = "Not a condition element: ";
+constexpr std::string_view kNotAnElement1 = "A condition must be read from an element, not from ";
+constexpr std::string_view kQuote = "\"";
+constexpr std::string_view kNoExpression = "expression mode without an expression";
+
+std::string Quoted(std::string_view text) { return std::string(kQuote) + std::string(text) + std::string(kQuote); }
+
+// The list reader's way of ending the process, so that a test's exit hook
+// sees this too.
+void EndProcess(int code) {
+    ChildListReader::ExitHook hook = ChildListReader::SetExitHook({});
+    ChildListReader::SetExitHook(hook);
+    if (hook) {
+        hook(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+std::string CellText(const CellCoord& cell) {
+    return "(" + engine::FormatInt(cell.CellX()) + ", " + engine::FormatInt(cell.CellY()) + ")";
+}
+
+}  // namespace
+
+// ---- ConditionElement --------------------------------------------------------------
+
+std::shared_ptr<ConditionElement> ConditionElement::Create(engine::XmlReader& reader) {
+    if (reader.NodeType() != engine::XmlNodeType::Element) {
+        engine::Debug::Log(std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) + " " +
+                           Quoted(reader.Name()) + ContentLineSuffix(reader.LineNumber()));
+        EndProcess(1);
+        return nullptr;
+    }
+    const int line = reader.LineNumber();
+    const std::string& name = reader.Name();
+    std::shared_ptr<ConditionElement> condition;
+    ConditionGroup* group = nullptr;
+    if (name == words::StateConditionElement) {
+        condition = std::make_shared<StateCondition>();
+    } else if (name == words::ConditionGroupElement) {
+        auto made = std::make_shared<ConditionGroup>();
+        group = made.get();
+        condition = std::move(made);
+    } else {
+        engine::Debug::Log(std::string(kUnknownCondition) + name + ContentLineSuffix(line));
+        ConsumeElement(reader);
+        return nullptr;
+    }
+    if (!condition->ReadElement(reader)) return nullptr;
+    if (group != nullptr) ReportExpressionProblems(*group, group->GetConditionSet(), reader.SourceName(), line);
+    return condition;
+}
+
+const ElementFactory<ConditionElement>& ConditionElement::Factory() {
+    static const ElementFactory<ConditionElement> factory = &ConditionElement::Create;
+    return factory;
+}
+
+std::string ConditionElement::Describe(bool) const { return GetName(); }
+
+// ---- StateCondition ------------------------------------------------------------------
+
+bool StateCondition::ParseAttributes(Attributes& attributes) {
+    bool ok = ContentElement::ParseAttributes(attributes);
+    ok &= TryGetBool(attributes, words::NegatedAttribute, negated_);
+    ok &= TryGetBool(attributes, words::HoveredAttribute, pointer_);
+    TryGetObject(attributes, words::TargetAttribute, this, target_);
+    ok &= TryGetEnum(attributes, words::PlacementAttribute, kind_);
+    TryGetCell(attributes, words::CellAttribute, cell_);
+    return ok;
+}
+
+ContentElement* StateCondition::GetTarget() const {
+    if (ContentElement* target = target_.Get()) return target;
+    return ContentUtil::FindAncestor<NodeDefinition>(const_cast<StateCondition*>(this));
+}
+
+CellCoord StateCondition::GetCell() const { return cell_.IsSet() ? cell_ : CellCoord::Zero; }
+
+std::string StateCondition::Describe(bool verbose) const {
+    std::string line;
+    if (GetName() != words::SingleConditionElement) line = (verbose ? "condition " : "") + GetName() + ": ";
+
+    ContentElement* target = GetTarget();
+    if (target == nullptr) {
+        line += "no target";
+    } else {
+        const std::string is = negated_ ? " is not" : " is";
+        std::string part;
+        if (auto* panel = dynamic_cast<NodeDefinition*>(target)) {
+            part = "panel " + panel->GetName() + (negated_ ? " not" : "");
+        } else if (dynamic_cast<RuleList*>(target) != nullptr) {
+            part = target->GetPath(2) + is + " the state";
+        } else if (dynamic_cast<RelationElement*>(target) != nullptr) {
+            part = "relation " + target->GetPath(2) + (negated_ ? " does not hold" : " holds");
+        } else if (auto* rule = dynamic_cast<RuleElement*>(target)) {
+            const ContentElement* value = rule->GetParent();
+            part = "rule of " + (value != nullptr ? value->GetName() : std::string("?")) + " to " +
+                   rule->TargetText() + (negated_ ? " does not fire" : " fires");
+        } else {
+            // Scene contents, hotspots and script bindings: the element under
+            // its parent.
+            part = target->GetPath(1) + is + " shown";
+        }
+        if (verbose) {
+            part = "[" + part + "]";
+            const NodeDefinition* own = ContentUtil::FindAncestor<NodeDefinition>(const_cast<StateCondition*>(this));
+            const NodeDefinition* theirs = ContentUtil::FindAncestor<NodeDefinition>(target);
+            if (target == theirs || own != theirs) part = "[" + part + "]";
+        }
+        line += part;
+    }
+
+    switch (kind_) {
+        case StateConditionKind::OnBoard: line += ", on the board"; break;
+        case StateConditionKind::InCell: line += ", in a cell"; break;
+        case StateConditionKind::AtCell: line += ", in cell " + CellText(GetCell()); break;
+        case StateConditionKind::HeldAtCell: line += ", held in cell " + CellText(GetCell()); break;
+        default: break;
+    }
+    if (pointer_) line += ", under the pointer";
+    return verbose ? "{ " + line + " }" : line;
+}
+
+// ---- ConditionSet ----------------------------------------------------------------------
+
+bool ConditionSet::ParseAttributes(XmlContentReader::Attributes& attributes) {
+    const bool ok = XmlContentReader::TryGetEnum(attributes, words::ModeAttribute, mode_);
+    XmlContentReader::TryGetString(attributes, words::ExpressionAttribute, expressionText_);
+    expression_ = ConditionExpression::Parse(expressionText_);
+    return ok;
+}
+
+bool ConditionSet::ReadConditionList(engine::XmlReader& reader, ContentElement& owner) {
+    if (reader.NodeType() != engine::XmlNodeType::Element || reader.Name() != words::ConditionListElement) {
+        return false;
+    }
+    conditions_ = ChildListReader::ReadChildList<ConditionElement>(reader, ConditionElement::Factory());
+    hasList_ = true;
+    if (mode_ == ConditionMode::Expression) {
+        names_ = std::make_unique<ConditionNameTable>();
+        for (const auto& condition : conditions_) (*names_)[condition->GetName()] = false;
+    }
+    ContentUtil::AddChildren(owner, conditions_);
+    return true;
+}
+
+std::vector<std::string> ConditionSet::CheckExpression() const {
+    if (mode_ != ConditionMode::Expression) return {};
+    if (expression_.GetRoot() == nullptr) return {std::string(kNoExpression)};
+    static const ConditionNameTable kNoNames;
+    return expression_.Check(names_ ? *names_ : kNoNames);
+}
+
+void ReportExpressionProblems(const ContentElement& element, const ConditionSet& set, std::string_view sourceName,
+                              int line) {
+    for (const std::string& problem : set.CheckExpression()) {
+        engine::Debug::Log(ContentPlace(sourceName, line) + std::string(element.GetElementName()) + " " +
+                           Quoted(element.GetId()) + ", expression " + Quoted(set.GetExpressionText()) + ": " +
+                           problem);
+    }
+}
+
+// ---- ConditionGroup --------------------------------------------------------------------
+
+bool ConditionGroup::ParseAttributes(Attributes& attributes) {
+    bool ok = ContentElement::ParseAttributes(attributes);
+    ok &= set_.ParseAttributes(attributes);
+    return ok;
+}
+
+bool ConditionGroup::ReadChild(engine::XmlReader& reader) {
+    if (IsComment(reader)) return true;
+    if (reader.NodeType() != engine::XmlNodeType::Element) {
+        LogUnexpectedNode(*this, reader);
+        return false;
+    }
+    return set_.ReadConditionList(reader, *this);
+}
+
+bool ConditionGroup::IsValid() { return !set_.GetConditions().empty(); }
+
+std::string ConditionGroup::Describe(bool verbose) const {
+    const ConditionList& conditions = set_.GetConditions();
+    if (conditions.size() == 1) return conditions.front()->Describe(verbose);
+    std::string line = "group: ";
+    if (conditions.empty()) return line + "no conditions";
+    switch (set_.GetMode()) {
+        case ConditionMode::Any: return line + "any";
+        case ConditionMode::All: return line + "all";
+        case ConditionMode::Expression: return line + "expression " + set_.GetExpressionText();
+    }
+    return line + "mode " + engine::FormatInt(static_cast<std::int64_t>(set_.GetMode()));
+}
+
+}  // namespace game
