@@ -44,9 +44,10 @@ public:
         const std::size_t n = ConditionExpression::OperandLength(s);
         if (n > 0 && s.front() == '(') {
             const bool closed = n >= 2 && s[n - 1] == ')' && IsBalancedGroup(s.substr(0, n));
-            // The inside is what lies between the parentheses; an unclosed
-            // group loses its last character as a closed one loses its ')'.
-            const std::string_view inner = Trim(s.substr(1, n >= 2 ? n - 2 : 0));
+            // The inside is what lies between the parentheses, and all that
+            // follows an unclosed one (whose tree is never evaluated, but
+            // whose names are still checked).
+            const std::string_view inner = Trim(s.substr(1, closed ? n - 2 : n - 1));
             s = Trim(s.substr(n));
             std::unique_ptr<ConditionNode> inside;
             if (closed) {

@@ -42,7 +42,7 @@ TEST(ConditionExpression, ParsesIntoTheTreeOfTheGrammar) {
         {"& a", "a"},
         {"!", "NOT(?)"},
         {"()", "(?)"},
-        {"(a & b", "(AND(a, ?))"},
+        {"(a & b", "(AND(a, b))"},  // never evaluated: not closed
         {"(", "(?)"},
         {"a)", "a"},
     };
