@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/Achievements.h"
+#include "app/CloudSaveStatus.h"
+#include "app/GameSettings.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "foundation/GameClock.h"
@@ -33,12 +35,15 @@ void GameManager::Awake() {
     // 2. The instance. (The audio sources of this object, for the UI
     // sounds, are collected here with the engine's audio.)
     TheInstance() = engine::Ref<GameManager>(this);
-    // Tweens and the scene clock read game time from here on.
+    // Tweens and the scene clock read game time from here on, and the
+    // settings save on this object's clock.
     GameClock::SetSource(&GameManager::GameTime);
+    GameSettings::AttachHost(this);
 
     // 3. Shader property ids: with the start-up sequence.
     // 4. Achievements and the cloud save status.
     Achievements::Initialize();
+    CloudSaveStatus::Init();
     // 5.-12. The localizer load (which reads the settings), the mixer's
     // parameters and volumes, the slideshow, the shared sprites, the cursor,
     // the objects hidden at start, the gesture source and the close of the
@@ -56,11 +61,42 @@ void GameManager::Update() {
 
     // 4. Self-timed tweens stand still on paused frames.
     if (!IsPausedFrame()) Tween::UpdateAll();
+
+    // The settings' delayed save counts down on every frame, paused or not.
+    GameSettings::UpdatePendingSave();
 }
 
 void GameManager::OnDestroy() {
+    // A second manager that removed itself leaves the first one's hooks.
     // Game time falls back to engine time on its own once the instance is
-    // gone; the clock source stays valid.
+    // gone, so the clock source stays.
+    if (TheInstance().Get() != this) return;
+    GameSettings::FlushPendingSave();
+    GameSettings::AttachHost(nullptr);
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    // A game sent to the background may be ended without another message:
+    // a change still waiting for its delayed save is written now. (App
+    // activation for the social SDK on resume joins with the start-up.)
+    if (paused) GameSettings::FlushPendingSave();
+}
+
+void GameManager::OnApplicationQuit() {
+    // Settings changed just before quitting (from the menu, for example)
+    // are not lost to the save delay. (The quit confirmation during play
+    // joins with the start-up and the menu; a cancelled quit has only saved
+    // early.)
+    GameSettings::FlushPendingSave();
+}
+
+double GameManager::SettingsClock() const { return engine::Time::timeAsDouble(); }
+
+void GameManager::SetMixerParameter(std::string_view name, float decibels) {
+    // Still to come: set the exposed parameter on the audio mixer of the
+    // mixer group, with the engine's audio.
+    (void)name;
+    (void)decibels;
 }
 
 void GameManager::AccountPausedFrame() {

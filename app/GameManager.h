@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameSettings.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
@@ -41,7 +42,7 @@ struct MixerGroupEntry {
     bool m_delayedPause = false;  // that pause is applied 0.11 s later
 };
 
-class GameManager : public engine::MonoBehaviour {
+class GameManager : public engine::MonoBehaviour, public SettingsHost {
 public:
     GameManager();
     ~GameManager() override;
@@ -98,10 +99,17 @@ public:
     void SetLayoutRoot(engine::Transform* root) { m_layoutRoot = root; }
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
 
+    // The settings' delayed save runs on engine time, as a wait in seconds
+    // would.
+    double SettingsClock() const override;
+    void SetMixerParameter(std::string_view name, float decibels) override;
+
 protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
 private:
     // Every frame with the menu open: the frame is paused and its delta is

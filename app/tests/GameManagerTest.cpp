@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "app/CloudSaveStatus.h"
+#include "app/GameSettings.h"
+#include "app/tests/SaveFolderFixture.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -47,17 +50,23 @@ protected:
     }
 };
 
-class GameManagerTest : public engine::EngineTest {
+// A fresh engine and a scratch save folder for every test.
+class GameManagerTest : public SaveFolderFixture {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        SaveFolderFixture::SetUp();
+        engine::Player::Reset();
+        GameSettings::ResetForTesting();
         // A step of 1/64 s keeps every sum of frame times exact.
         engine::Time::fixedStepClock()->set_step(1.0 / 64.0);
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        engine::Player::Reset();
         GameClock::SetSource(nullptr);
+        GameSettings::ResetForTesting();
+        SaveFolderFixture::TearDown();
     }
+    static bool SettingsSaved() { return CloudSaveStatus::FileExists(GameSettings::FilePath()); }
     GameManager* MakeManager(const char* name = "GameManager") {
         return engine::GameObject::Create(name)->AddComponent<GameManager>();
     }
@@ -192,6 +201,43 @@ TEST_F(GameManagerTest, TheFirstMatchingMixerEntryWins) {
             EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
             EXPECT_TRUE(log.Contains(std::string("sound key: ") + c.key, engine::LogLevel::Error));
         }
+    }
+}
+
+TEST_F(GameManagerTest, TheSettingsSaveOneSecondAfterTheLastChangeAlsoWithTheMenuOpen) {
+    GameManager* gm = MakeManager();
+    gm->SetMenuOpen(true);
+    engine::Player::RunFrames(1);
+    GameSettings::SetProgress(3);
+    engine::Player::RunFrames(63);  // 63/64 s later
+    EXPECT_FALSE(SettingsSaved());
+    engine::Player::RunFrames(1);
+    EXPECT_TRUE(SettingsSaved());
+}
+
+TEST_F(GameManagerTest, APendingSaveIsWrittenWhenTheGameGoesAway) {
+    struct Case {
+        const char* what;
+        void (*leave)(GameManager*);
+    };
+    const Case cases[] = {
+        {"sent to the background", [](GameManager*) { engine::Player::SendApplicationPause(true); }},
+        {"manager destroyed",
+         [](GameManager* gm) { engine::Object::DestroyImmediate(gm->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder_ / std::string(CloudSaveStatus::SettingsFileName));
+        engine::Player::Reset();
+        GameSettings::ResetForTesting();
+        GameManager* gm = MakeManager();
+        engine::Player::RunFrames(1);
+        GameSettings::SetOption(false);
+        engine::Player::RunFrames(2);
+        ASSERT_FALSE(SettingsSaved());
+        c.leave(gm);
+        EXPECT_TRUE(SettingsSaved());
+        EXPECT_FALSE(GameSettings::IsSavePending());
     }
 }
 
