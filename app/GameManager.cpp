@@ -1,0 +1,196 @@
+#include "app/GameManager.h"
+
+#include <string>
+
+#include "app/Achievements.h"
+#include "app/CloudSaveStatus.h"
+#include "app/GameSettings.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+#include "foundation/GameClock.h"
+#include "foundation/Tween.h"
+
+namespace game {
+namespace {
+
+engine::Ref<GameManager>& TheInstance() {
+    static auto* instance = new engine::Ref<GameManager>();
+    return *instance;
+}
+
+}  // namespace
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
+GameManager* GameManager::Instance() { return TheInstance().Get(); }
+
+void GameManager::Awake() {
+    // 1. One game manager per scene: a second one removes itself and leaves
+    // the first untouched.
+    if (GameManager* existing = Instance(); existing != nullptr && existing != this) {
+        engine::Object::Destroy(this);
+        return;
+    }
+    // 2. The instance. (The audio sources of this object, for the UI
+    // sounds, are collected here with the engine's audio.)
+    TheInstance() = engine::Ref<GameManager>(this);
+    // Tweens and the scene clock read game time from here on, and the
+    // settings save on this object's clock.
+    GameClock::SetSource(&GameManager::GameTime);
+    GameSettings::AttachHost(this);
+
+    // 3. Shader property ids: with the start-up sequence.
+    // 4. Achievements and the cloud save status.
+    Achievements::Initialize();
+    CloudSaveStatus::Init();
+    // 5.-12. The localizer load (which reads the settings), the mixer's
+    // parameters and volumes, the slideshow, the shared sprites, the cursor,
+    // the objects hidden at start, the gesture source and the close of the
+    // menu at the end of the first frame: with the start-up sequence.
+}
+
+void GameManager::Update() {
+    // 1. The title state machine: with the start-up sequence.
+
+    // 2. Pause accounting, after the title state machine (which may open the
+    // menu in this frame).
+    if (m_menuOpen) AccountPausedFrame();
+
+    // 3. The cursor's visibility: with the engine's cursor.
+
+    // 4. Self-timed tweens stand still on paused frames.
+    if (!IsPausedFrame()) Tween::UpdateAll();
+
+    // The settings' delayed save counts down on every frame, paused or not.
+    GameSettings::UpdatePendingSave();
+}
+
+void GameManager::OnDestroy() {
+    // A second manager that removed itself leaves the first one's hooks.
+    // Game time falls back to engine time on its own once the instance is
+    // gone, so the clock source stays.
+    if (TheInstance().Get() != this) return;
+    GameSettings::FlushPendingSave();
+    GameSettings::AttachHost(nullptr);
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    // A game sent to the background may be ended without another message:
+    // a change still waiting for its delayed save is written now. (App
+    // activation for the social SDK on resume joins with the start-up.)
+    if (paused) GameSettings::FlushPendingSave();
+}
+
+void GameManager::OnApplicationQuit() {
+    // Settings changed just before quitting (from the menu, for example)
+    // are not lost to the save delay. (The quit confirmation during play
+    // joins with the start-up and the menu; a cancelled quit has only saved
+    // early.)
+    GameSettings::FlushPendingSave();
+}
+
+double GameManager::SettingsClock() const { return engine::Time::timeAsDouble(); }
+
+void GameManager::SetMixerParameter(std::string_view name, float decibels) {
+    // Still to come: set the exposed parameter on the audio mixer of the
+    // mixer group, with the engine's audio.
+    (void)name;
+    (void)decibels;
+}
+
+void GameManager::AccountPausedFrame() {
+    m_lastPausedFrame = engine::Time::frameCount();
+    m_pausedTime += engine::Time::deltaTime();
+    ++m_pausedFrames;
+}
+
+// --- time and pause
+
+float GameManager::GameTime() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? engine::Time::time() - gm->m_pausedTime : engine::Time::time();
+}
+
+bool GameManager::IsPausedFrame() {
+    const GameManager* gm = Instance();
+    return gm != nullptr && engine::Time::frameCount() <= gm->m_lastPausedFrame + 1;
+}
+
+float GameManager::FrameDeltaTime() { return IsPausedFrame() ? 0.0f : engine::Time::deltaTime(); }
+
+int GameManager::UnpausedFrameCount() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? engine::Time::frameCount() - gm->m_pausedFrames : engine::Time::frameCount();
+}
+
+bool GameManager::IsMenuOpen() {
+    const GameManager* gm = Instance();
+    return gm == nullptr || gm->m_menuOpen;
+}
+
+float GameManager::GetPlayTime() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_playTime : 0.0f;
+}
+
+void GameManager::SetPlayTime(float seconds) {
+    if (GameManager* gm = Instance()) gm->m_playTime = seconds;
+}
+
+void GameManager::SetMenuOpen(bool open) {
+    m_menuOpen = open;
+    // Still to come: pause or resume the scene controller when it exists
+    // (SceneController::SetPaused(open)), then move the mixer to the
+    // menu-open or menu-closed snapshot over the transition time (0.1 s).
+}
+
+// --- mixer groups
+
+const MixerGroupEntry* GameManager::FindMixerEntry(std::string_view key) {
+    const GameManager* gm = Instance();
+    if (gm == nullptr) return nullptr;
+    // Linear in table order, first match wins. Keys and prefixes are the
+    // game's own ASCII names, for which an ordinal test is the culture's.
+    for (const MixerGroupEntry& entry : gm->m_mixerGroups) {
+        if (key.starts_with(entry.m_prefix)) return &entry;
+    }
+    engine::Debug::LogError("No mixer group for sound key: " + std::string(key));
+    return nullptr;
+}
+
+bool GameManager::GetPauseFlags(std::string_view key, bool& delayed) {
+    const MixerGroupEntry* entry = FindMixerEntry(key);
+    delayed = entry != nullptr && entry->m_delayedPause;
+    return entry != nullptr && entry->m_pausable;
+}
+
+// --- scene-wide references
+
+engine::Transform* GameManager::LayoutRoot() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_layoutRoot.Get() : nullptr;
+}
+
+engine::GameObject* GameManager::HintMarker() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_hintMarker.Get() : nullptr;
+}
+
+engine::Transform* GameManager::RootTransform() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->transform() : nullptr;
+}
+
+bool GameManager::GetCursorVisible() {
+    const GameManager* gm = Instance();
+    return gm == nullptr || gm->m_cursorVisible;
+}
+
+void GameManager::SetCursorVisible(bool visible) {
+    if (GameManager* gm = Instance()) gm->m_cursorVisible = visible;
+}
+
+void GameManager::NotifyNoOp(int kind) { (void)kind; }
+
+}  // namespace game

@@ -1,0 +1,140 @@
+// The single scene-wide component that boots the game and serves the whole
+// of it: game time and the paused-frame rule every animated part follows,
+// the menu-open flag that pauses the scene, mixer-group lookup for sound
+// keys, and scene-wide references. Almost every service is class-wide and
+// works on GameManager::Instance, returning a neutral value when there is no
+// instance (or it was destroyed): engine time, engine frame count, false,
+// null; the menu then counts as open.
+//
+// Still to come in this class, each where the comments below mark its place:
+//   - start-up and title: the title state machine, the start-up coroutine
+//     (sprite sheets, the content load job, sound rules, the scene), app
+//     activation for the social SDK, the quit request and its dialog;
+//   - the menu: show, toggle and close the menu, the menu button, the
+//     user-interface sounds and the menu actions;
+//   - the audio parts that need the engine's audio: the mixer groups of the
+//     entries, volume parameters and snapshots, the audio sources on this
+//     object, delayed voice pauses;
+//   - references handed out unchanged (screen layout, materials, shader,
+//     sprites, overlay effect, frame table) once their types exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/GameSettings.h"
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
+namespace game {
+
+// One entry of the mixer-group table, in table order: a sound whose key
+// begins with the prefix is routed to the entry's group.
+struct MixerGroupEntry {
+    std::string m_prefix;
+    // The entry's AudioMixerGroup (m_group) joins here with the engine's
+    // audio.
+    bool m_pausable = false;      // voices routed here pause with the game
+    bool m_delayedPause = false;  // that pause is applied 0.11 s later
+};
+
+class GameManager : public engine::MonoBehaviour, public SettingsHost {
+public:
+    GameManager();
+    ~GameManager() override;
+
+    // The instance, or null before the first Awake and once it is destroyed.
+    static GameManager* Instance();
+
+    // --- time and pause (class-wide, safe without an instance)
+
+    // Engine time less the time spent with the menu open, in seconds.
+    static float GameTime();
+    // True in every frame with the menu open and in the one frame after the
+    // last of them.
+    static bool IsPausedFrame();
+    // 0 on a paused frame, else the engine's frame delta.
+    static float FrameDeltaTime();
+    // The engine frame count less the number of frames with the menu open.
+    static int UnpausedFrameCount();
+    // True without an instance.
+    static bool IsMenuOpen();
+    // Play time with the menu closed, in unscaled seconds (0 without an
+    // instance); a scene snapshot saves and restores it.
+    static float GetPlayTime();
+    static void SetPlayTime(float seconds);
+
+    // The menu-open flag; while it is set the scene is paused.
+    void SetMenuOpen(bool open);
+
+    // --- mixer groups (class-wide)
+
+    // The first entry, in table order, whose prefix the key begins with.
+    // Without an instance: none, silently. With one and no match: logs an
+    // error naming the key and gives none.
+    static const MixerGroupEntry* FindMixerEntry(std::string_view key);
+    // Whether a voice under that key pauses with the game, and (delayed)
+    // whether that pause is applied later; false and false for a key that
+    // matches no entry (logged as FindMixerEntry does).
+    static bool GetPauseFlags(std::string_view key, bool& delayed);
+
+    // --- scene-wide references (null without an instance)
+
+    static engine::Transform* LayoutRoot();
+    // An optional UI object that the hint overlay hides.
+    static engine::GameObject* HintMarker();
+    static engine::Transform* RootTransform();
+    // True without an instance.
+    static bool GetCursorVisible();
+    static void SetCursorVisible(bool visible);
+    // An empty hook of the instance.
+    static void NotifyNoOp(int kind);
+
+    // Scene set-up (the inspector references of the scene).
+    void SetMixerGroups(std::vector<MixerGroupEntry> entries) { m_mixerGroups = std::move(entries); }
+    void SetLayoutRoot(engine::Transform* root) { m_layoutRoot = root; }
+    void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
+
+    // The settings' delayed save runs on engine time, as a wait in seconds
+    // would.
+    double SettingsClock() const override;
+    void SetMixerParameter(std::string_view name, float decibels) override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+private:
+    // Every frame with the menu open: the frame is paused and its delta is
+    // taken out of game time.
+    void AccountPausedFrame();
+
+    // --- fields of the services
+    std::vector<MixerGroupEntry> m_mixerGroups;
+    // The mixer snapshots (menu open, menu closed) and their transition time
+    // (0.1 s) join with the engine's audio.
+    engine::Ref<engine::Transform> m_layoutRoot;
+    engine::Ref<engine::GameObject> m_hintMarker;
+    bool m_cursorVisible = true;
+    float m_playTime = 0.0f;
+    bool m_menuOpen = false;
+    // Engine frame number of the last frame in which the menu was open.
+    std::int64_t m_lastPausedFrame = -2;
+    // Sum of the frame deltas of all frames with the menu open.
+    float m_pausedTime = 0.0f;
+    int m_pausedFrames = 0;
+
+    // Start-up and title fields (title state, state time, ready flag, content
+    // root, frame table, scene controller, gesture source, story listener,
+    // shared sprites, fade image, slideshow, title music) join with the
+    // start-up sequence; the menu's fields with the menu.
+};
+
+}  // namespace game
