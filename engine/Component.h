@@ -71,6 +71,9 @@ protected:
     // HandleDeactivation when its object stops being active.
     virtual void HandleActivation() {}
     virtual void HandleDeactivation() {}
+    // Called after a SetParent moved this component's transform or one of
+    // its ancestors (UI graphics recompute their masking here).
+    virtual void HandleTransformParentChanged() {}
 
     // Clone support: a component class that can be cloned returns a copy of
     // itself here (usually `return Object::New<MyType>(*this);`). Components
@@ -85,6 +88,7 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Transform;
     GameObject* gameObject_ = nullptr;
     // The activation state last delivered to this component, so that a
     // message that adds or removes components cannot make one miss a change.

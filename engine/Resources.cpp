@@ -58,6 +58,7 @@ struct State {
         fs::path file;
     };
     std::unordered_map<int, Origin> origins;  // by instance id
+    std::unordered_map<int, Ref<Sprite>> sprites;  // by texture instance id
     std::vector<std::weak_ptr<ResourceRequest>> pending;
 };
 
@@ -78,6 +79,7 @@ int ExtensionIndex(const std::string& name) {
 }
 
 bool Matches(ResourceType wanted, int extension) {
+    if (wanted == ResourceType::Sprite) wanted = ResourceType::Texture;
     return wanted == ResourceType::Any || kExtensions[extension].type == wanted;
 }
 
@@ -140,6 +142,22 @@ const IndexedFile* Pick(const std::vector<IndexedFile>& files, ResourceType type
     return nullptr;
 }
 
+// The whole-texture sprite of a loaded texture, made once per texture.
+Object* AsSprite(State& s, Object* asset) {
+    auto* texture = dynamic_cast<Texture2D*>(asset);
+    if (texture == nullptr) return nullptr;
+    Ref<Sprite>& sprite = s.sprites[texture->GetInstanceID()];
+    if (!sprite) {
+        const Rect whole(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+        Sprite* made = Sprite::Create(texture, whole, {0.5f, 0.5f}, 100.0f);
+        if (made == nullptr) return nullptr;
+        sprite = made;
+        auto origin = s.origins.find(texture->GetInstanceID());
+        if (origin != s.origins.end()) s.origins[made->GetInstanceID()] = origin->second;
+    }
+    return sprite.Get();
+}
+
 Object* LoadFile(State& s, const std::string& key, const IndexedFile& file) {
     auto cached = s.cache.find(file.relative);
     if (cached != s.cache.end() && cached->second) return cached->second.Get();
@@ -179,7 +197,8 @@ Object* LoadFile(State& s, const std::string& key, const IndexedFile& file) {
         std::shared_ptr<ResourceRequest> request = weak.lock();
         if (!request || request->isDone() || request->path() != key) continue;
         const IndexedFile* wanted = Pick(files->second, request->type());
-        if (wanted != nullptr && wanted->relative == file.relative) ResourceAccess::Complete(*request, asset);
+        if (wanted == nullptr || wanted->relative != file.relative) continue;
+        ResourceAccess::Complete(*request, request->type() == ResourceType::Sprite ? AsSprite(s, asset) : asset);
     }
     return asset;
 }
@@ -214,6 +233,7 @@ bool Resources::SetRoot(const fs::path& root) {
     s.root = ec ? root : absolute.lexically_normal();
     s.rootChosen = true;
     s.cache.clear();
+    s.sprites.clear();
     s.failed.clear();
     BuildIndex(s);
     return fs::is_directory(s.root, ec);
@@ -257,7 +277,9 @@ Object* Resources::Load(std::string_view path, ResourceType type) {
     auto it = s.index.find(path);
     if (it == s.index.end()) return nullptr;
     const IndexedFile* file = Pick(it->second, type);
-    return file ? LoadFile(s, it->first, *file) : nullptr;
+    if (file == nullptr) return nullptr;
+    Object* asset = LoadFile(s, it->first, *file);
+    return type == ResourceType::Sprite ? AsSprite(s, asset) : asset;
 }
 
 std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, ResourceType type) {
@@ -285,7 +307,9 @@ std::vector<Object*> Resources::LoadAll(std::string_view folder, ResourceType ty
         if (!folder.empty() && key.size() != folder.size() && key[folder.size()] != '/') continue;
         for (const auto& file : it->second) {
             if (!Matches(type, file.extension)) continue;
-            if (Object* asset = LoadFile(s, key, file)) out.push_back(asset);
+            Object* asset = LoadFile(s, key, file);
+            if (type == ResourceType::Sprite) asset = AsSprite(s, asset);
+            if (asset != nullptr) out.push_back(asset);
         }
     }
     return out;
@@ -298,6 +322,10 @@ void Resources::UnloadAsset(Object* asset) {
         unloaded = ResourceAccess::Unload(*text);
     } else if (auto* texture = dynamic_cast<Texture2D*>(asset)) {
         unloaded = ResourceAccess::Unload(*texture);
+    } else if (auto* sprite = dynamic_cast<Sprite*>(asset)) {
+        if (Texture2D* spriteTexture = sprite->texture(); spriteTexture != nullptr && !PathOf(sprite).empty()) {
+            unloaded = ResourceAccess::Unload(*spriteTexture);
+        }
     }
     if (!unloaded) {
         Debug::LogWarning("Resources: UnloadAsset takes only assets loaded from the resources folder (\"" +

@@ -16,6 +16,7 @@
 
 #include "engine/AsyncOperation.h"
 #include "engine/Object.h"
+#include "engine/Sprite.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 
@@ -23,8 +24,10 @@ namespace engine {
 
 // Which files a load may take: text assets read the text-like extensions
 // (.xml .txt .json .csv .yaml .bytes .html .htm .fnt), textures read .png;
-// Any takes the first file found in that order, text before picture.
-enum class ResourceType { Any, Text, Texture };
+// Any takes the first file found in that order, text before picture. A
+// sprite is a .png texture as one sprite over the whole picture (pivot at
+// the centre, 100 pixels per unit); the same texture gives the same sprite.
+enum class ResourceType { Any, Text, Texture, Sprite };
 
 template <class T>
 struct ResourceTypeOf;
@@ -39,6 +42,10 @@ struct ResourceTypeOf<TextAsset> {
 template <>
 struct ResourceTypeOf<Texture2D> {
     static constexpr ResourceType value = ResourceType::Texture;
+};
+template <>
+struct ResourceTypeOf<Sprite> {
+    static constexpr ResourceType value = ResourceType::Sprite;
 };
 
 // An asynchronous load: done on a later frame than the one that started it
@@ -103,7 +110,8 @@ public:
     }
 
     // Frees the asset's data; the object stays valid and reloads on next use.
-    // Only for assets that came from the resources folder.
+    // Only for assets that came from the resources folder (a sprite's
+    // texture is unloaded).
     static void UnloadAsset(Object* asset);
 
     // The resource path ("demo/greeting") an asset was loaded from; empty

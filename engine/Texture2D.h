@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Color.h"
-#include "engine/Object.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
@@ -23,15 +23,15 @@ enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 // How a pixel read outside the picture is mapped back into it.
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
 
-class Texture2D : public Object {
+class Texture2D : public Texture {
 public:
     // An empty 0 x 0 texture.
     Texture2D() = default;
     // A new texture of transparent black pixels; sizes below 1 become 1.
     Texture2D(int width, int height);
 
-    int width() const;
-    int height() const;
+    int width() const override;
+    int height() const override;
 
     FilterMode filterMode() const { return filterMode_; }
     void set_filterMode(FilterMode mode) { filterMode_ = mode; }

@@ -95,7 +95,27 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Ref<GameObject> self(go);
     GameObject* parentObject = parent != nullptr ? parent->gameObject() : nullptr;
     go->RefreshActiveInHierarchy(parentObject == nullptr || parentObject->activeInHierarchy());
-    if (self.IsAlive()) ParentChanged();
+    if (!self.IsAlive()) return;
+    ParentChanged();
+    if (self.IsAlive()) NotifyParentChanged();
+}
+
+void Transform::NotifyParentChanged() {
+    Ref<Transform> self(this);
+    GameObject* go = gameObject();
+    if (go == nullptr) return;
+    // By index, and rechecked after each call: a handler may add or remove
+    // components or children.
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i];
+        if (c->IsAlive()) c->HandleTransformParentChanged();
+        if (!self.IsAlive()) return;
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        Ref<Transform> child(children_[i]);
+        child->NotifyParentChanged();
+        if (!self.IsAlive()) return;
+    }
 }
 
 Transform* Transform::root() const {

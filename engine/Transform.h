@@ -104,6 +104,8 @@ private:
     friend class RectTransform;
 
     std::vector<Transform*>& Siblings() const;
+    // Tells every component of this subtree that its parent chain changed.
+    void NotifyParentChanged();
     void Unlink();
     void LinkUnder(Transform* parent);
     // Hands parent, children, sibling position and local values over to the

@@ -6,7 +6,13 @@
 #include <atomic>
 #include <cstddef>
 
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
+#include "engine/RenderFrame.h"
+#include "engine/Screen.h"
+#include "engine/StencilMaterial.h"
 #include "engine/Time.h"
 #include "engine/tests/EngineFixture.h"
 
@@ -73,6 +79,22 @@ protected:
     void LateUpdate() override {}
 };
 
+// Changes an image's colour and sprite every frame, so that it is rebuilt
+// (mesh and material) in every canvas update.
+class Flicker : public MonoBehaviour {
+public:
+    Image* image = nullptr;
+    Sprite* sprites[2] = {nullptr, nullptr};
+    int frame = 0;
+
+protected:
+    void Update() override {
+        ++frame;
+        image->set_color((frame & 1) != 0 ? Color::red() : Color::white());
+        image->set_sprite(sprites[frame & 1]);
+    }
+};
+
 using FrameAllocationTest = EngineTest;
 
 TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
@@ -101,6 +123,57 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
     EXPECT_EQ(busy->updates, 110);
     EXPECT_EQ(busy->steps, 110);
     EXPECT_EQ(callbacks, 110);
+#endif
+}
+
+TEST_F(FrameAllocationTest, ASteadyUiFrameAllocatesNothing) {
+#ifndef GAME_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted in the sanitized build only";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    ASSERT_TRUE(installed);
+    Screen::SetSize(400, 300);
+    // A camera drawing a canvas into a texture, and an overlay canvas with a
+    // masked image that is rebuilt every frame.
+    GameObject* camObject = GameObject::Create("camera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->set_orthographic(true);
+    cam->set_targetTexture(Object::New<RenderTexture>(64, 64, 24));
+    auto* camCanvas = GameObject::CreateWithRect("camera canvas", camObject->transform())->AddComponent<Canvas>();
+    camCanvas->set_renderMode(RenderMode::ScreenSpaceCamera);
+    camCanvas->set_worldCamera(cam);
+    GameObject::CreateWithRect("seen", camCanvas->transform())->AddComponent<Image>();
+
+    auto* canvas = GameObject::CreateWithRect("canvas")->AddComponent<Canvas>();
+    auto* frame = GameObject::CreateWithRect("frame", canvas->transform())->AddComponent<Image>();
+    frame->gameObject()->AddComponent<Mask>();
+    auto* image = GameObject::CreateWithRect("image", frame->transform())->AddComponent<Image>();
+    auto* texture = Object::New<Texture2D>(8, 8);
+    auto* flicker = GameObject::Create("flicker")->AddComponent<Flicker>();
+    flicker->image = image;
+    flicker->sprites[0] = Sprite::Create(texture, Rect(0, 0, 4, 4));
+    flicker->sprites[1] = Sprite::Create(texture, Rect(4, 4, 4, 4));
+    RenderFrame drawn;
+    int commands = 0;
+    const int render = Player::AddFrameCallback(Player::Phase::Render, [&] {
+        drawn.Build();
+        commands = static_cast<int>(drawn.pass(drawn.passCount() - 1).draws.commands().size());
+    });
+
+    Player::RunFrames(10);
+    g_allocations = 0;
+    g_counting = true;
+    Player::RunFrames(100);
+    g_counting = false;
+    Player::RemoveFrameCallback(render);
+    StencilMaterial::ClearAll();
+    Screen::Reset();
+
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(commands, 3) << "mask, masked image, the mask's pop draw";
+    EXPECT_EQ(drawn.passCount(), 2);
+    EXPECT_EQ(flicker->frame, 110);
+    EXPECT_EQ(image->canvasRenderer()->GetMesh()->uv()[2], Vector2(0.5f, 0.5f)) << "rebuilt in the last frame";
 #endif
 }
 

@@ -232,3 +232,28 @@ TEST(ResourcesDemoTest, BundledContentLoads) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ResourcesTest, PicturesLoadAsWholeTextureSprites) {
+    Sprite* s = Resources::Load<Sprite>("both");
+    ASSERT_NE(s, nullptr);
+    Texture2D* picture = Resources::Load<Texture2D>("both");
+    EXPECT_EQ(s->texture(), picture);
+    EXPECT_EQ(s->rect(), Rect(0.0f, 0.0f, 3.0f, 2.0f));
+    EXPECT_EQ(s->normalizedPivot(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(s->pixelsPerUnit(), 100.0f);
+    EXPECT_EQ(Resources::Load<Sprite>("both"), s) << "one sprite per texture";
+    EXPECT_EQ(Resources::PathOf(s), "both");
+    EXPECT_EQ(Resources::Load<Sprite>("inside"), nullptr) << "text is no sprite";
+    EXPECT_EQ(Resources::LoadAll<Sprite>("").size(), 1u);
+
+    // Unloading the sprite unloads its texture, which comes back on use.
+    Resources::UnloadAsset(s);
+    EXPECT_FALSE(picture->isLoaded());
+    EXPECT_EQ(s->texture()->width(), 3);
+}
+
+}  // namespace
+}  // namespace engine

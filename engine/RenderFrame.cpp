@@ -1,0 +1,99 @@
+#include "engine/RenderFrame.h"
+
+#include <algorithm>
+
+#include "engine/Canvas.h"
+#include "engine/Screen.h"
+
+namespace engine {
+namespace {
+
+bool Reads(const CameraPass& pass, const RenderTexture* texture) {
+    if (texture == nullptr) return false;
+    for (const DrawCommand& c : pass.draws.commands()) {
+        if (c.texture == texture) return true;
+        if (c.material != nullptr && c.material->UsesTexture(texture)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CameraPass& RenderFrame::NextPass() {
+    if (static_cast<std::size_t>(count_) == passes_.size()) passes_.emplace_back();
+    CameraPass& p = passes_[static_cast<std::size_t>(count_++)];
+    p.draws.Clear();
+    return p;
+}
+
+void RenderFrame::AddCanvases(CameraPass& pass, const Camera* camera) {
+    canvases_.clear();
+    for (Canvas* c : Canvas::allCanvases()) {
+        if (c->renderMode() == RenderMode::WorldSpace || !c->isRootCanvas()) continue;
+        if (camera != nullptr ? c->renderCamera() == camera
+                              // A camera-mode canvas whose camera is disabled is not drawn; one
+                              // without a camera is an overlay.
+                              : c->renderMode() == RenderMode::ScreenSpaceOverlay || c->worldCamera() == nullptr) {
+            canvases_.push_back(c);
+        }
+    }
+    // Insertion sort: stable without the buffer std::stable_sort allocates.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        std::size_t j = i;
+        for (; j > 0 && canvases_[j - 1]->sortingOrder() > c->sortingOrder(); --j) canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
+    }
+    for (const Canvas* c : canvases_) pass.draws.AddCanvas(*c);
+}
+
+void RenderFrame::OrderByDependency(int begin, int end) {
+    for (int at = begin; at < end; ++at) {
+        int pick = at;
+        for (int j = at; j < end; ++j) {
+            bool waits = false;
+            for (int k = at; k < end && !waits; ++k) {
+                if (k != j) waits = Reads(passes_[static_cast<std::size_t>(j)], passes_[static_cast<std::size_t>(k)].target);
+            }
+            if (!waits) {
+                pick = j;
+                break;
+            }
+        }
+        // A cycle keeps the depth order.
+        std::rotate(passes_.begin() + at, passes_.begin() + pick, passes_.begin() + pick + 1);
+    }
+}
+
+void RenderFrame::Build() {
+    count_ = 0;
+    Camera::GetRenderOrder(cameras_);
+    for (Camera* camera : cameras_) {
+        CameraPass& p = NextPass();
+        p.camera = camera;
+        p.target = camera->targetTexture();
+        p.pixelRect = camera->pixelRect();
+        p.clearFlags = camera->clearFlags();
+        p.clearColor = camera->backgroundColor();
+        // Every object lies on layer 0.
+        if ((camera->cullingMask() & 1) != 0) AddCanvases(p, camera);
+    }
+    for (int begin = 0; begin < count_;) {
+        int end = begin + 1;
+        while (end < count_ && passes_[static_cast<std::size_t>(end)].camera->depth() ==
+                                   passes_[static_cast<std::size_t>(begin)].camera->depth()) {
+            ++end;
+        }
+        if (end - begin > 1) OrderByDependency(begin, end);
+        begin = end;
+    }
+    CameraPass& overlay = NextPass();
+    overlay.camera = nullptr;
+    overlay.target = nullptr;
+    overlay.pixelRect = Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    overlay.clearFlags = CameraClearFlags::Nothing;
+    overlay.clearColor = Color::clear();
+    AddCanvases(overlay, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// What a renderer draws in one frame: one pass per enabled camera, in render
+// order, each with its target, its clear settings and the draw commands of
+// the canvases it draws (by sorting order), then one pass of the overlay
+// canvases onto the screen. Cameras render by ascending depth; among cameras
+// of equal depth, one whose target texture another one's commands show
+// renders first. Build reuses the passes of the previous frame, so a steady
+// frame allocates nothing.
+#pragma once
+
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/CanvasDrawList.h"
+#include "engine/Rect.h"
+
+namespace engine {
+
+class Canvas;
+
+struct CameraPass {
+    // Null for the overlay pass.
+    Camera* camera = nullptr;
+    // Null draws onto the screen.
+    RenderTexture* target = nullptr;
+    Rect pixelRect;
+    CameraClearFlags clearFlags = CameraClearFlags::Nothing;
+    Color clearColor = Color::clear();
+    CanvasDrawList draws;
+};
+
+class RenderFrame {
+public:
+    void Build();
+
+    int passCount() const { return count_; }
+    const CameraPass& pass(int index) const { return passes_.at(static_cast<std::size_t>(index)); }
+
+private:
+    CameraPass& NextPass();
+    void AddCanvases(CameraPass& pass, const Camera* camera);
+    // Orders the passes of equal depth so that a pass drawing another's
+    // target comes after it.
+    void OrderByDependency(int begin, int end);
+
+    std::vector<CameraPass> passes_;
+    int count_ = 0;
+    std::vector<Camera*> cameras_;
+    std::vector<Canvas*> canvases_;
+};
+
+}  // namespace engine

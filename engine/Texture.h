@@ -1,0 +1,27 @@
+// Base of every picture a material, a raw image or a camera can use: the
+// textures made from pixels (Texture2D) and the render targets cameras draw
+// into (RenderTexture). Sizes are in pixels.
+#pragma once
+
+#include "engine/Object.h"
+#include "engine/Vector2.h"
+
+namespace engine {
+
+class Texture : public Object {
+public:
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // One texel in texture coordinates (1 / size); zero for an empty texture.
+    Vector2 texelSize() const {
+        const int w = width();
+        const int h = height();
+        return {w > 0 ? 1.0f / static_cast<float>(w) : 0.0f, h > 0 ? 1.0f / static_cast<float>(h) : 0.0f};
+    }
+
+protected:
+    Texture() = default;
+    Texture(const Texture& other) : Object(other) {}
+};
+
+}  // namespace engine
