@@ -1,0 +1,228 @@
+// The on-screen view of one panel of the board (SceneNode). It is two
+// sibling objects under the scene controller's object:
+//   - the view object, named after the node, with this component, a mask
+//     that clips everything below it to the view's rectangle (its image is
+//     not shown), the panel's frame graphic and, each frame, the pooled items
+//     of the node's draw records;
+//   - the content object, the node's name and ContentSuffix, just below the
+//     view object: a rect transform 1/0.9 the view's size about the same
+//     centre, holding the node's own nested image (its lifted shadow) and,
+//     between nested renders, the frame mirror.
+// Both are made hidden; the scene logic shows them when the node is placed.
+// Items are placed in view coordinates: x to the right and y down from the
+// top-left corner, 350 by 350.
+//
+// The view takes a listener on the scene's interval ticker and gives it back
+// when it is disposed or destroyed, so a view that is gone is never ticked;
+// the ticker must outlive the view's registration.
+//
+// Still to come, each where the comments below mark its place: the per-frame
+// redraw of the draw records into pooled items and the frame highlight, the
+// nested-view cameras, and the hotspot queries and indicators.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/PolygonGraphic.h"
+#include "app/StencilGraphics.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Mask.h"
+#include "engine/Object.h"
+#include "engine/RectTransform.h"
+#include "engine/Vector2.h"
+#include "foundation/IntervalTicker.h"
+#include "foundation/ObjectPool.h"
+#include "presentation/FrameGraphic.h"
+#include "presentation/FrameMirrorGraphic.h"
+#include "presentation/NodeViewBase.h"
+
+namespace game {
+
+class HotspotElement;
+class NodeView;
+class SceneNode;
+
+namespace NodeViewNames {
+inline constexpr std::string_view ContentSuffix = " content";
+inline constexpr std::string_view FrameObject = "frame";
+inline constexpr std::string_view FrameMirrorObject = "frame mirror";
+}  // namespace NodeViewNames
+
+// Forwards the scene's ticks to its view.
+class NodeViewTickListener final : public ITickListener {
+public:
+    explicit NodeViewTickListener(NodeView* view) : m_view(view) {}
+    // The count is not used.
+    void OnTick(std::int32_t tickCount, std::int64_t elapsedMs) override;
+
+private:
+    NodeView* m_view;
+};
+
+class NodeView final : public NodeViewBase {
+public:
+    // The scale of the content layer: 1 / 0.9.
+    static constexpr float ContentScale = 1.1111112f;
+    // Objects a view keeps of one kind.
+    static constexpr int PoolCapacity = ObjectPool<engine::Camera>::Capacity;
+
+    NodeView();
+    ~NodeView() override;
+
+    // Makes the content object (under parent, keeping its world position),
+    // then the view object (under parent, at its origin) with its mask image,
+    // mask and this component, and initialises it. parent, ticker and the
+    // sizes are the scene controller's; the node is needed from the first
+    // redraw on.
+    static NodeView* Create(engine::Component* parent, const std::string& name, SceneNode* node,
+                            IntervalTicker* ticker, float width, float height);
+    // The second half of Create, for a view object already carrying its
+    // mask: hides the view, takes the next camera row, places the view at
+    // (0, 0, width, height), makes the content layer, the frame and the frame
+    // mirror, and registers with the ticker. A null ticker or content object
+    // raises std::invalid_argument.
+    void Init(const std::string& name, SceneNode* node, IntervalTicker* ticker,
+              engine::GameObject* content, float width, float height);
+    // Every pooled object of the view goes back to its class's shared free
+    // stack (detached from the view's objects, so it outlives them), the
+    // content object is destroyed and the ticker forgets the view. The caller
+    // destroys the view object.
+    void Dispose();
+
+    // --- the frame of the panel (stored, then forwarded to the frame)
+    void SetFrameStyle(bool style);
+    bool GetFrameStyle() const { return m_frameStyle; }
+    // Whether the node is shown in a cell (indicators show only then), a
+    // second flag of the node, and its board position.
+    void SetFrameGeometry(bool inCell, bool flag, float x, float y);
+    void HideFrameSide(int side);
+    void ShowFrameSide(int side);
+    void MarkFrameSide(int side);
+    void UnmarkFrameSide(int side);
+    void SetNodeFlag4(bool value);
+    void SetNodeFlag5(bool value);
+    void SetNodeFlag6(bool value);
+    const std::set<int>& GetHiddenFrameSides() const;
+    const std::set<int>& GetMarkedFrameSides() const;
+    FrameGraphic* GetFrameGraphic() const { return m_frameGraphic.Get(); }
+    FrameMirrorGraphic* GetFrameMirror() const { return m_frameMirror.Get(); }
+
+    // --- visibility and order
+    // The content object, then the view object.
+    void SetVisible(bool visible);
+    // The content object, then the view object, become the last siblings:
+    // the view last, its content just below it.
+    void BringToFront();
+    engine::RectTransform* GetContentTransform() const { return m_contentTransform.Get(); }
+
+    // --- nudge and focus
+    // With the game's option on, remembers the game time: the next tick's
+    // indicator update pulses the kind-1 hotspots. The point is not kept.
+    void StartNudge(float x, float y);
+    // (NaN, NaN) clears the focus; clearing starts the 750 ms fade-out of the
+    // markers, setting one while none is set and no fade runs restarts their
+    // fade-in. Passed on to the frame.
+    void SetFocusPoint(float x, float y);
+    engine::Vector2 GetFocusPoint() const { return m_focusPoint; }
+
+    // --- ticks
+    // Every tick of the scene's ticker, shown or not: the indicators' fade
+    // moves on with the unpaused frame time and the focus fade-out counts
+    // down by the game time since the last tick.
+    void Tick(std::int64_t nowMs);
+
+    // --- hotspots offered on the view; every change restarts the
+    // indicators' fade-in. Finding, placing and hit-testing hotspots and
+    // drawing their indicators join here with the hotspot elements.
+    void ClearHotspots();
+    void AddHotspot(HotspotElement* hotspot);
+    std::vector<HotspotElement*>& GetHotspots() { return m_hotspots; }
+    bool HasHotspots() const { return !m_hotspots.empty(); }
+
+    // --- state
+    const std::string& GetViewName() const { return m_viewName; }
+    SceneNode* GetNode() const { return m_node; }
+    engine::Vector2 GetSize() const { return m_size; }
+    bool IsInCell() const { return m_inCell; }
+    float GetIndicatorProgress() const { return m_indicatorProgress; }
+    std::int64_t GetFocusCountdownMs() const { return m_focusCountdownMs; }
+    int GetPlacementMode() const { return m_placementMode; }
+    float GetNudgeTime() const { return m_nudgeTime; }
+    float GetCameraRow() const { return m_cameraRow; }
+    float GetCameraCounter() const { return m_cameraCounter; }
+    int GetFrameMirrorFrame() const { return m_frameMirrorFrame; }
+    std::int64_t GetFocusFadeMs() const { return m_focusFadeMs; }
+    float GetPulseHold() const { return m_pulseHold; }
+    float GetPulseFade() const { return m_pulseFade; }
+    float GetHighlight() const { return m_highlight; }
+    bool IsHighlightOn() const { return m_highlightOn; }
+    engine::Mask* GetMask() const { return m_mask.Get(); }
+    bool IsRegisteredForTicks() const { return m_ticker != nullptr; }
+    // "NodeView(<name>)".
+    std::string ToString() const;
+
+    ObjectPool<StencilGraphicA>& ImagePool() { return *m_imagePool; }
+    ObjectPool<StencilMeshGraphic>& MeshPool() { return *m_meshPool; }
+    ObjectPool<StencilGraphicB>& NestedPool() { return *m_nestedPool; }
+    ObjectPool<PolygonGraphic>& ShapePool() { return *m_shapePool; }
+    ObjectPool<engine::Camera>& CameraPool() { return *m_cameraPool; }
+
+    // The row the next initialised view's cameras take: -2 for the first
+    // view of the run, then 0, 2, 4, ...
+    static float NextCameraRow() { return s_nextCameraRow; }
+
+protected:
+    void Start() override;
+    // A view destroyed without Dispose still leaves the ticker.
+    void OnDestroy() override;
+    // The per-frame redraw of the node's draw records joins here.
+
+private:
+    void LeaveTicker();
+
+    std::string m_viewName;
+    SceneNode* m_node = nullptr;
+    engine::Ref<FrameGraphic> m_frameGraphic;
+    engine::Vector2 m_size;
+    std::vector<HotspotElement*> m_hotspots;
+    bool m_frameStyle = false;
+    bool m_inCell = false;
+    engine::Vector2 m_focusPoint;
+    float m_indicatorProgress = 0.0f;
+    std::int64_t m_lastTickMs = 0;
+    std::int64_t m_focusCountdownMs = 0;
+    int m_placementMode = 0;
+    std::int64_t m_focusFadeMs = 750;
+    float m_pulseHold = 0.5f;
+    float m_pulseFade = 0.125f;
+    engine::Ref<engine::RectTransform> m_contentTransform;
+    engine::Ref<FrameMirrorGraphic> m_frameMirror;
+    engine::Ref<engine::Mask> m_mask;
+    float m_nudgeTime = -100.0f;
+    bool m_highlightOn = false;
+    float m_highlight = 0.0f;
+    // Each pool is one block of PoolCapacity handles; kept apart from the
+    // component so that the view stays small.
+    std::unique_ptr<ObjectPool<StencilGraphicA>> m_imagePool;
+    std::unique_ptr<ObjectPool<StencilMeshGraphic>> m_meshPool;
+    std::unique_ptr<ObjectPool<StencilGraphicB>> m_nestedPool;
+    std::unique_ptr<ObjectPool<PolygonGraphic>> m_shapePool;
+    std::unique_ptr<ObjectPool<engine::Camera>> m_cameraPool;
+    float m_cameraRow = 0.0f;
+    float m_cameraCounter = 0.0f;
+    int m_frameMirrorFrame = -1;
+
+    // The ticker the view is registered with, and its listener there.
+    IntervalTicker* m_ticker = nullptr;
+    std::unique_ptr<NodeViewTickListener> m_tickListener;
+
+    static inline float s_nextCameraRow = -2.0f;
+};
+
+}  // namespace game
