@@ -1,10 +1,15 @@
 // Maps the frame-reference names of the content to the keys of sprite-sheet
 // frames ("art/sprites/hall/door.png" is "hall/door"), remembering every
-// name it could map. Main thread only; the cache is not locked.
+// name it could map, and gives the views the texture that clears a
+// material's mask texture. Main thread only; the cache is not locked.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+namespace engine {
+class Texture;
+}  // namespace engine
 
 namespace game {
 
@@ -26,6 +31,11 @@ public:
     // not remembered. Without a full stop after the marker the key runs to
     // the end of the name.
     static std::string Resolve(std::string_view name);
+
+    // The texture a view hands to a material's mask-texture property to
+    // clear it: the UI's class-wide default texture, which the game never
+    // sets, so no texture.
+    static engine::Texture* GetSharedTexture() { return nullptr; }
 
     // Names remembered so far.
     static std::size_t CacheSize();
