@@ -13,7 +13,7 @@ inline constexpr std::string_view RuleTableElement = "sound-rules";
 inline constexpr std::string_view RuleElement = "sound";
 
 // Attributes of a rule. The paths name elements of the main content document
-// by their names from the root ("scene-1/door"); the target and channel keys
+// by their names from the root ("hall/scene-1/door"); the target and channel keys
 // serve the target definition too, the volume and pan keys every kind.
 inline constexpr std::string_view KindAttribute = "kind";
 inline constexpr std::string_view TargetAttribute = "target";
