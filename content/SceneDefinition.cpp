@@ -1,7 +1,6 @@
 #include "content/SceneDefinition.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "content/ChildListReader.h"
 #include "content/ContentMessages.h"
@@ -21,6 +20,20 @@ namespace words = SceneDefinitionVocabulary;
 const BlendElement* BlendOf(const SceneContentElement& content) {
     return dynamic_cast<const BlendElement*>(content.GetTransform());
 }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+bool SceneDefinition::IsMatchingName(std::string_view name) {
+    if (name.empty() || !IsAsciiLetter(name.front())) return false;
+    for (char c : name.substr(1)) {
+        if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
+namespace {
 
 int CompareDoubles(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -163,9 +176,8 @@ std::vector<std::string> SceneDefinition::GetMatchingNames() {
     std::vector<std::string> names;
     LoadedItem* item = GetResource();
     if (item == nullptr) return names;
-    static const std::regex pattern{std::string(words::MatchingNamePattern)};
     for (std::string& name : item->GetNames()) {
-        if (std::regex_search(name, pattern)) names.push_back(std::move(name));
+        if (IsMatchingName(name)) names.push_back(std::move(name));
     }
     return names;
 }

@@ -38,8 +38,6 @@ inline constexpr std::string_view ContentsList = "contents";
 inline constexpr std::string_view LayerVariablesList = "layer-variables";
 inline constexpr std::string_view PlainVariablesList = "variables";
 inline constexpr std::string_view BindingsList = "bindings";
-// The names of a scene resource's parts that GetMatchingNames gives.
-inline constexpr std::string_view MatchingNamePattern = "^[A-Za-z][A-Za-z0-9_-]*$";
 }  // namespace SceneDefinitionVocabulary
 
 // Orders the blends of a path: by the position each lies at along the path
@@ -107,9 +105,10 @@ public:
     // cached. Null when nothing was ever found.
     LoadedItem* GetResource(bool reload = false);
     void ClearResource() { resource_.reset(); }
-    // The loaded item's names that match MatchingNamePattern; empty without
-    // a resource.
+    // The loaded item's names that IsMatchingName; empty without a resource.
     std::vector<std::string> GetMatchingNames();
+    // A letter, then letters, digits, '_' and '-': ^[A-Za-z][A-Za-z0-9_-]*$.
+    static bool IsMatchingName(std::string_view name);
     // Both load the resource (no reload) and give a new empty list.
     std::vector<std::string> GetEmptyListA();
     std::vector<std::string> GetEmptyListB();

@@ -135,6 +135,10 @@ TEST_F(SceneDefinitionTest, TheResourceIsLoadedFromInsideTheResourcesRootOnly) {
         EXPECT_TRUE(scene.GetEmptyListA().empty());
         EXPECT_EQ(log.Count(engine::LogLevel::Error) > 0, c.refused) << c.resource;
     }
+    for (const char* name : {"door", "Door_2", "a-b"}) EXPECT_TRUE(SceneDefinition::IsMatchingName(name)) << name;
+    for (const char* name : {"", "2door", "_door", "door.1", "door "}) {
+        EXPECT_FALSE(SceneDefinition::IsMatchingName(name)) << name;
+    }
 }
 
 }  // namespace
