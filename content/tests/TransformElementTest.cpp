@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/ChildListReader.h"
 #include "content/ContentDocument.h"
 #include "content/ContentError.h"
 #include "content/ContentRootDefaults.h"
@@ -237,6 +238,20 @@ TEST(TransformElementReadTest, UnknownKindsSingularMatricesAndMissingAttributes)
         EXPECT_FALSE(ReadContentDocument(R"(<content id="u" format="1" linked=""/>)", "linked.xml", unlinked));
     }
     ContentElement::ClearRegistry();
+}
+
+TEST(TransformElementReadTest, TheFactoryEndsTheProcessWhenGivenANodeThatIsNoElement) {
+    int exitCode = -1;
+    ChildListReader::ExitHook previous = ChildListReader::SetExitHook([&](int code) { exitCode = code; });
+    engine::LogCapture log;
+    engine::XmlReader reader = engine::XmlReader::FromString("<transform><!-- x --></transform>", "factory.xml");
+    reader.MoveToContent();
+    reader.Read();
+    ASSERT_EQ(reader.NodeType(), engine::XmlNodeType::Comment);
+    EXPECT_EQ(TransformElement::Create(reader), nullptr);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(log.Contains("Comment"));
+    ChildListReader::SetExitHook(previous);
 }
 
 TEST(TransformElementReadTest, ContentsThatPlaceEachOtherInALoopAreCutWithOneLine) {
