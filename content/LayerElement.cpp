@@ -4,8 +4,8 @@
 
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
-#include "content/DrawableElement.h"
 #include "content/ContentVocabulary.h"
+#include "content/DrawableElement.h"
 #include "content/SceneContentElement.h"
 #include "content/ScriptBinding.h"
 #include "content/StyleElement.h"
