@@ -10,6 +10,7 @@
 #include "content/ScriptBinding.h"
 #include "content/StyleElement.h"
 #include "content/TransformElement.h"
+#include "engine/Mesh.h"
 #include "engine/Resources.h"
 
 namespace game {
@@ -160,7 +161,9 @@ std::vector<SceneContentElement*> SceneDefinition::FindBlendPath(SceneContentEle
     return path;
 }
 
-bool SceneDefinition::IsMesh(const engine::Object*) { return false; }
+bool SceneDefinition::IsMesh(const engine::Object* object) {
+    return dynamic_cast<const engine::Mesh*>(object) != nullptr;
+}
 
 SceneDefinition::LoadedItem* SceneDefinition::GetResource(bool reload) {
     if (resource_ == nullptr || reload) {

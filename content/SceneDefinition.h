@@ -113,8 +113,8 @@ public:
     std::vector<std::string> GetEmptyListA();
     std::vector<std::string> GetEmptyListB();
 
-    // Whether a loaded resource is a mesh. The engine layer loads text and
-    // pictures only, so for now nothing is.
+    // Whether a loaded resource is a mesh. (The resources folder gives text,
+    // textures and sprites only, so a scene has no mesh yet.)
     static bool IsMesh(const engine::Object* object);
 
 private:

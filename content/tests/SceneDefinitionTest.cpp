@@ -12,6 +12,7 @@
 #include "content/TransformElement.h"
 #include "content/tests/RegistryFixture.h"
 #include "engine/Debug.h"
+#include "engine/Mesh.h"
 #include "engine/Resources.h"
 
 namespace game {
@@ -135,6 +136,12 @@ TEST_F(SceneDefinitionTest, TheResourceIsLoadedFromInsideTheResourcesRootOnly) {
         EXPECT_TRUE(scene.GetEmptyListA().empty());
         EXPECT_EQ(log.Count(engine::LogLevel::Error) > 0, c.refused) << c.resource;
     }
+    engine::Mesh* mesh = engine::Object::New<engine::Mesh>();
+    EXPECT_TRUE(SceneDefinition::IsMesh(mesh));
+    EXPECT_FALSE(SceneDefinition::IsMesh(engine::Resources::Load("demo/greeting")));
+    EXPECT_FALSE(SceneDefinition::IsMesh(nullptr));
+    engine::Object::DestroyImmediate(mesh);
+
     for (const char* name : {"door", "Door_2", "a-b"}) EXPECT_TRUE(SceneDefinition::IsMatchingName(name)) << name;
     for (const char* name : {"", "2door", "_door", "door.1", "door "}) {
         EXPECT_FALSE(SceneDefinition::IsMatchingName(name)) << name;
