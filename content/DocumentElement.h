@@ -85,11 +85,11 @@ public:
     // validation is not asked.
     static std::shared_ptr<DocumentElement> ReadRoot(engine::XmlReader& reader);
 
-    // The element kinds of the variants, the board images and the items of
-    // lists B and C are still to come; until they are, the items of each of
-    // these lists are made by the factory installed for it, and with none
-    // installed an item is reported and left out whole. Install before any
-    // document is read; an empty factory uninstalls.
+    // The items of each of these lists are made by the factory installed for
+    // it. Without one, variants are read as variants (ListElement); the
+    // element kinds of the board images and the items of lists B and C are
+    // still to come, and their items are reported and left out whole.
+    // Install before any document is read; an empty factory uninstalls.
     static void SetItemFactory(List list, ElementFactory<ContentElement> factory);
 
     // A fixed pattern of letters, digits and a few marks, with no white

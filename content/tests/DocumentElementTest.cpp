@@ -217,14 +217,15 @@ TEST_F(DocumentElementTest, FindChildTakesTheFirstVariantOfExactlyThatName) {
 }
 
 TEST_F(DocumentElementTest, WithoutAnItemKindTheItemsAreReportedAndLeftOut) {
-    DocumentElement::SetItemFactory(List::Variants, {});
+    DocumentElement::SetItemFactory(List::BoardImages, {});
     LogCapture log;
-    auto root = Read(Level("<variants>" + ItemXml("v1") + "<item name=\"v2\" id=\"v2\" format=\"1\"><x/></item></variants>" +
+    auto root = Read(Level("<board-images>" + ItemXml("v1") +
+                           "<item name=\"v2\" id=\"v2\" format=\"1\"><x/></item></board-images>" +
                            "<list-b>" + ItemXml("b1") + "</list-b>"));
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(root->GetListD().empty());
+    EXPECT_TRUE(root->GetListE().empty());
     EXPECT_EQ(Names(root->GetListB()), (std::vector<std::string>{"b1"}));
-    EXPECT_TRUE(log.Contains("No element kind reads the items of \"variants\" yet: item (line 3)"));
+    EXPECT_TRUE(log.Contains("No element kind reads the items of \"board-images\" yet: item (line 3)"));
     EXPECT_EQ(log.Count(), 4);  // two items, each with the list's own line
 }
 
