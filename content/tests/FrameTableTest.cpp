@@ -7,6 +7,8 @@
 #include "content/ContentError.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/TextAsset.h"
 #include "engine/XmlReader.h"
 #include "presentation/tests/SheetTestSupport.h"
 
@@ -131,6 +133,51 @@ TEST_F(FrameTableTest, ANameMissedEarlierCanStillComeWithALaterSheet) {
     SpriteFrame::Ptr frame = table.Get("late");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetTexturePath(), "sheets/late/3");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(FrameTableTest, TheDemoSheetsOfTheManifestReadAndEveryFrameLiesOnItsPage) {
+    ASSERT_TRUE(engine::Resources::SetRoot(engine::testing::DemoResources()));
+    auto* manifest = engine::Resources::Load<engine::TextAsset>("manifests/sprite-sheets");
+    ASSERT_NE(manifest, nullptr);
+    const std::string listing(manifest->text());
+
+    FrameTable table;
+    LogCapture log;
+    const std::string prefix = "<Name>";
+    for (std::size_t at = listing.find(prefix); at != std::string::npos; at = listing.find(prefix, at + 1)) {
+        const std::size_t start = at + prefix.size();
+        const std::string name = listing.substr(start, listing.find('<', start) - start);
+        auto* index = engine::Resources::Load<engine::TextAsset>("sheets/" + name);
+        ASSERT_NE(index, nullptr) << name;
+        table.Parse(std::string(index->text()), "sheets/" + name);
+    }
+    EXPECT_EQ(log.Count(), 0);
+    ASSERT_GE(table.Count(), 4);
+    for (const auto& [name, frame] : table.Frames()) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(table.Get(name), frame);
+        const engine::Texture2D* page = frame->GetLoadedTexture();
+        ASSERT_NE(page, nullptr);
+        EXPECT_GE(frame->GetX(), 0);
+        EXPECT_GE(frame->GetY(), 0);
+        EXPECT_LE(frame->GetX() + frame->GetWidth(), page->width());
+        EXPECT_LE(frame->GetY() + frame->GetHeight(), page->height());
+        EXPECT_LE(frame->GetOffsetX() + frame->GetWidth(), frame->GetSourceWidth());
+        EXPECT_LE(frame->GetOffsetY() + frame->GetHeight(), frame->GetSourceHeight());
+    }
+    SpriteFrame::Ptr lamp = table.Get("lamp\\on");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetShortName(), "on");
+    // The trimmed frame's own pixels are the lamp's, its corners the glow.
+    EXPECT_EQ(lamp->GetLoadedTexture()->GetPixel32(lamp->GetX() + 12, lamp->GetY() + 16).b, 80);
+    EXPECT_EQ(lamp->GetLoadedTexture()->GetPixel32(lamp->GetX(), lamp->GetY() + lamp->GetHeight() - 1).a, 96);
+    EXPECT_EQ(log.Count(), 0);
 }
 
 }  // namespace
