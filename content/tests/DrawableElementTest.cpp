@@ -15,6 +15,7 @@
 #include "content/ContentError.h"
 #include "content/EmbeddedNodeDrawable.h"
 #include "content/FlipbookDrawable.h"
+#include "content/LayerElement.h"
 #include "content/LayeredImageElement.h"
 #include "content/NodeDefinition.h"
 #include "content/NodeStateDrawable.h"
@@ -309,6 +310,32 @@ TEST_F(DrawableElementTest, TheTransformSourceIsTheOwnOrTheNearestContentsOrNone
     const RectD bounds = source->GetBounds();
     EXPECT_EQ(inside->GetTransformRect(false), bounds);
     EXPECT_EQ(inside->GetTransformRect(true), bounds.LerpRect(RectD(0, 0, 0.5, 0.5)));
+}
+
+TEST_F(DrawableElementTest, ALayerReadsItsDrawablesThroughTheFactory) {
+    auto content = std::make_shared<SceneContentElement>();
+    LogCapture log;
+    auto reader = ReaderOn(R"(<content id="room" format="1" linked="" linked-layers="">
+      <layers>
+        <layer id="front" format="1">
+          <drawables>
+            <sprite-list id="a" format="1" alignment="None" draw-mode="Normal"/>
+            <picture id="p"/>
+            <switch id="b" format="1" alignment="None" draw-mode="Normal"/>
+          </drawables>
+        </layer>
+      </layers>
+    </content>)");
+    ASSERT_TRUE(content->ReadElement(reader));
+    ASSERT_EQ(content->GetLayers().size(), 1u);
+    const LayerElement& layer = *content->GetLayers()[0];
+    ASSERT_EQ(layer.GetDrawables().size(), 2u) << "the unknown item is left out";
+    EXPECT_EQ(layer.GetDrawables()[1]->GetId(), "b");
+    EXPECT_EQ(layer.GetDrawables()[0]->GetParent(), &layer);
+    EXPECT_TRUE(log.Contains("picture"));
+    EXPECT_TRUE(layer.GetFrames().empty()) << "these kinds use no frames of their own";
+    EXPECT_TRUE(content->GetFrames().empty());
+    EXPECT_EQ(layer.GetDrawables()[0]->GetRect(true), RectD::Unit) << "the content's reference rect";
 }
 
 TEST_F(DrawableElementTest, TheDurationIsComputedOnceAndThenReadFromTheField) {
