@@ -1,6 +1,8 @@
 #include "app/GameManager.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Achievements.h"
 #include "app/CloudSaveStatus.h"
@@ -16,6 +18,26 @@ namespace {
 engine::Ref<GameManager>& TheInstance() {
     static auto* instance = new engine::Ref<GameManager>();
     return *instance;
+}
+
+// The pauses waiting to be applied, at most one per audio source: the
+// source's instance id and the coroutine that will pause it.
+struct PendingPause {
+    int sourceId;
+    engine::Coroutine routine;
+};
+
+std::vector<PendingPause>& PendingPauses() {
+    static auto* pauses = new std::vector<PendingPause>();
+    return *pauses;
+}
+
+std::vector<PendingPause>::iterator FindPendingPause(int sourceId) {
+    std::vector<PendingPause>& pauses = PendingPauses();
+    for (auto it = pauses.begin(); it != pauses.end(); ++it) {
+        if (it->sourceId == sourceId) return it;
+    }
+    return pauses.end();
 }
 
 }  // namespace
@@ -71,6 +93,8 @@ void GameManager::OnDestroy() {
     // Game time falls back to engine time on its own once the instance is
     // gone, so the clock source stays.
     if (TheInstance().Get() != this) return;
+    // The pause routines end with this object.
+    PendingPauses().clear();
     GameSettings::FlushPendingSave();
     GameSettings::AttachHost(nullptr);
 }
@@ -163,6 +187,59 @@ bool GameManager::GetPauseFlags(std::string_view key, bool& delayed) {
     const MixerGroupEntry* entry = FindMixerEntry(key);
     delayed = entry != nullptr && entry->m_delayedPause;
     return entry != nullptr && entry->m_pausable;
+}
+
+engine::AudioMixerGroup* GameManager::GetMixerGroup(std::string_view key) {
+    const MixerGroupEntry* entry = FindMixerEntry(key);
+    return entry != nullptr ? entry->m_group.Get() : nullptr;
+}
+
+// --- audio sources
+
+engine::AudioSource* GameManager::AddAudioSource() {
+    GameManager* gm = Instance();
+    if (gm == nullptr || gm->gameObject() == nullptr) return nullptr;
+    return gm->gameObject()->AddComponent<engine::AudioSource>();
+}
+
+void GameManager::PauseLater(engine::AudioSource* source, float seconds) {
+    GameManager* gm = Instance();
+    if (gm == nullptr || source == nullptr) return;
+    const int id = source->GetInstanceID();
+    std::vector<PendingPause>& pauses = PendingPauses();
+    if (FindPendingPause(id) != pauses.end()) return;
+    // Recorded before the routine starts: a wait of 0 or less ends it, and
+    // removes the record, inside StartCoroutine.
+    pauses.push_back({id, engine::Coroutine()});
+    engine::Coroutine routine = gm->StartCoroutine(gm->PauseLaterRoutine(engine::Ref<engine::AudioSource>(source), seconds));
+    auto it = FindPendingPause(id);
+    if (it == pauses.end()) return;
+    if (!routine) {
+        pauses.erase(it);  // the manager's object is inactive: logged by StartCoroutine
+    } else {
+        it->routine = routine;
+    }
+}
+
+void GameManager::CancelPauseLater(engine::AudioSource* source) {
+    if (source == nullptr) return;
+    auto it = FindPendingPause(source->GetInstanceID());
+    if (it == PendingPauses().end()) return;
+    engine::Coroutine routine = it->routine;
+    PendingPauses().erase(it);
+    if (GameManager* gm = Instance()) gm->StopCoroutine(routine);
+}
+
+bool GameManager::IsPauseLaterPending(const engine::AudioSource* source) {
+    return source != nullptr && FindPendingPause(source->GetInstanceID()) != PendingPauses().end();
+}
+
+engine::IEnumerator GameManager::PauseLaterRoutine(engine::Ref<engine::AudioSource> source, float seconds) {
+    const int id = source ? source->GetInstanceID() : 0;
+    co_yield engine::WaitForSeconds(seconds);
+    if (source) source->Pause();
+    auto it = FindPendingPause(id);
+    if (it != PendingPauses().end()) PendingPauses().erase(it);
 }
 
 // --- scene-wide references

@@ -12,9 +12,7 @@
 //     activation for the social SDK, the quit request and its dialog;
 //   - the menu: show, toggle and close the menu, the menu button, the
 //     user-interface sounds and the menu actions;
-//   - the audio parts that need the engine's audio: the mixer groups of the
-//     entries, volume parameters and snapshots, the audio sources on this
-//     object, delayed voice pauses;
+//   - the mixer's volume parameters and its menu snapshots;
 //   - references handed out unchanged (screen layout, materials, shader,
 //     sprites, overlay effect, frame table) once their types exist.
 #pragma once
@@ -25,6 +23,8 @@
 #include <vector>
 
 #include "app/GameSettings.h"
+#include "engine/AudioMixer.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
@@ -36,8 +36,7 @@ namespace game {
 // begins with the prefix is routed to the entry's group.
 struct MixerGroupEntry {
     std::string m_prefix;
-    // The entry's AudioMixerGroup (m_group) joins here with the engine's
-    // audio.
+    engine::Ref<engine::AudioMixerGroup> m_group;
     bool m_pausable = false;      // voices routed here pause with the game
     bool m_delayedPause = false;  // that pause is applied 0.11 s later
 };
@@ -81,6 +80,21 @@ public:
     // whether that pause is applied later; false and false for a key that
     // matches no entry (logged as FindMixerEntry does).
     static bool GetPauseFlags(std::string_view key, bool& delayed);
+    // The group of the first matching entry; null (logged as
+    // FindMixerEntry does) for a key that matches none.
+    static engine::AudioMixerGroup* GetMixerGroup(std::string_view key);
+
+    // --- audio sources (class-wide)
+
+    // A new audio source on the instance's object; null without an instance.
+    static engine::AudioSource* AddAudioSource();
+    // Pauses the source that many seconds from now (scaled time), unless
+    // CancelPauseLater comes first. A source already waiting keeps its first
+    // pause; nothing happens without an instance.
+    static void PauseLater(engine::AudioSource* source, float seconds);
+    static void CancelPauseLater(engine::AudioSource* source);
+    // Whether a pause is waiting for the source.
+    static bool IsPauseLaterPending(const engine::AudioSource* source);
 
     // --- scene-wide references (null without an instance)
 
@@ -115,6 +129,7 @@ private:
     // Every frame with the menu open: the frame is paused and its delta is
     // taken out of game time.
     void AccountPausedFrame();
+    engine::IEnumerator PauseLaterRoutine(engine::Ref<engine::AudioSource> source, float seconds);
 
     // --- fields of the services
     std::vector<MixerGroupEntry> m_mixerGroups;

@@ -2,6 +2,8 @@
 
 #include "audio/SoundVocabulary.h"
 #include "content/ContentVocabulary.h"
+#include "engine/AudioClip.h"
+#include "engine/Resources.h"
 
 namespace game {
 namespace {
@@ -11,8 +13,9 @@ SoundClips::Loader& CurrentLoader() {
     return *loader;
 }
 
-// No audio clips in the engine layer yet.
-engine::Object* LoadNothing(std::string_view) { return nullptr; }
+engine::Object* LoadAudioClip(std::string_view resourcePath) {
+    return engine::Resources::Load<engine::AudioClip>(resourcePath);
+}
 
 }  // namespace
 
@@ -39,7 +42,7 @@ std::string SoundClips::ResourcePath(std::string_view clipPath) {
 std::shared_ptr<ObjectHolder> SoundClips::Load(std::string_view clipPath) {
     const Loader& loader = CurrentLoader();
     const std::string path = ResourcePath(clipPath);
-    return ObjectHolder::ObjectHolderOf(loader ? loader(path) : LoadNothing(path));
+    return ObjectHolder::ObjectHolderOf(loader ? loader(path) : LoadAudioClip(path));
 }
 
 SoundClips::Loader SoundClips::SetLoader(Loader loader) {

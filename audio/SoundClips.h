@@ -1,10 +1,10 @@
 // Where a content clip path leads: the clip's name and the resource it is
 // loaded from, and the one load that fills its holder.
 //
-// Clips are engine audio resources. The engine layer does not load audio
-// yet: until it does, the default loader finds no clip, every holder stays
-// empty and every spec plays silence. Tests and tools install their own
-// loader; the engine's typed audio-clip load takes its place when it comes.
+// Clips are engine audio clips, loaded by the engine's typed resource load
+// (a WAV file below the resources folder). A missing or unreadable clip
+// leaves its holder empty, and every spec that uses it plays silence. Tests
+// may install their own loader.
 #pragma once
 
 #include <functional>

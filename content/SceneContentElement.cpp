@@ -191,4 +191,13 @@ std::vector<LayerElement*> SceneContentElement::GetLayersBoundTo(const LayerStyl
     return bound;
 }
 
+std::vector<SpriteFrame::Ptr> SceneContentElement::GetFrames() const {
+    std::vector<SpriteFrame::Ptr> frames;
+    for (const auto& layer : layers_) {
+        std::vector<SpriteFrame::Ptr> own = layer->GetFrames();
+        frames.insert(frames.end(), own.begin(), own.end());
+    }
+    return frames;
+}
+
 }  // namespace game

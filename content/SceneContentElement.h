@@ -111,7 +111,8 @@ public:
     SceneContentElement* GetTransformParent() const { return transformParent_.Get(); }
     ContentElement* GetExtraRef() const { return extra_.Get(); }
 
-    // GetFrames (the layers' sprite frames) comes with the drawables.
+    // The sprite frames of every layer, in layer order.
+    std::vector<SpriteFrame::Ptr> GetFrames() const;
 
     // The linked contents that resolve.
     const std::vector<SceneContentElement*>& GetLinked() const { return linked_.Resolve(); }

@@ -9,6 +9,8 @@
 
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
+#include "engine/AudioMixer.h"
+#include "engine/AudioSource.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Guarded.h"
@@ -97,6 +99,9 @@ void Player::RunFrame() {
         // Objects destroyed during the frame stay in memory until it ends.
         Object::FreeHold hold;
         Time::BeginFrame();
+        // Sound plays on in real time, whatever the time scale.
+        AudioMixer::AdvanceAll(Time::unscaledDeltaTime());
+        AudioSource::AdvanceAll(Time::unscaledDeltaTime());
         Input::BeginFrame();
         BehaviourRunner::RunStarts();
         BehaviourRunner::RunUpdates();

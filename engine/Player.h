@@ -2,20 +2,22 @@
 //
 //    1. Time: the clock is read once; time, deltaTime and their unscaled
 //       forms advance (Time).
-//    2. Input: this frame's pointer and key state.
-//    3. Start of every behaviour enabled since the last frame that has not
+//    2. Audio: mixer snapshot transitions and playing audio sources advance
+//       by the frame's unscaled seconds.
+//    3. Input: this frame's pointer and key state.
+//    4. Start of every behaviour enabled since the last frame that has not
 //       started yet (also those enabled by another Start).
-//    4. Update of every started, enabled behaviour on an active object.
-//    5. Coroutines: asynchronous operations advance one step, then every
+//    5. Update of every started, enabled behaviour on an active object.
+//    6. Coroutines: asynchronous operations advance one step, then every
 //       coroutine whose wait is over resumes (next frame, seconds, real-time
 //       seconds, another coroutine, an operation done).
-//    6. LateUpdate, same conditions as Update.
-//    7. Deferred destroys: objects given to Object::Destroy during the frame
+//    7. LateUpdate, same conditions as Update.
+//    8. Deferred destroys: objects given to Object::Destroy during the frame
 //       are destroyed (OnDisable, OnDestroy) and read as null from here on.
-//    8. Canvas update callbacks (UI layout and mesh rebuilds), in order.
-//    9. Render callbacks, in order.
-//   10. End-of-frame coroutines resume; destroys they requested are done.
-//   11. The frame count goes up; a quit request (Application::Quit) is
+//    9. Canvas update callbacks (UI layout and mesh rebuilds), in order.
+//   10. Render callbacks, in order.
+//   11. End-of-frame coroutines resume; destroys they requested are done.
+//   12. The frame count goes up; a quit request (Application::Quit) is
 //       handled.
 //
 // Behaviours receive each message in the order they became enabled; no game

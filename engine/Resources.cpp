@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 struct detail::ResourceAccess {
     static bool LoadFromFile(TextAsset& asset, const fs::path& file) { return asset.LoadFromFile(file); }
     static bool LoadFromFile(Texture2D& asset, const fs::path& file) { return asset.LoadFromFile(file); }
+    static bool LoadFromFile(AudioClip& asset, const fs::path& file) { return asset.LoadFromFile(file); }
     static bool Unload(TextAsset& asset) { return asset.Unload(); }
     static bool Unload(Texture2D& asset) { return asset.Unload(); }
+    static bool Unload(AudioClip& asset) { return asset.Unload(); }
     static void Complete(ResourceRequest& request, Object* asset) { request.Complete(asset); }
 };
 
@@ -35,7 +37,7 @@ constexpr Extension kExtensions[] = {
     {".xml", ResourceType::Text},   {".txt", ResourceType::Text},   {".json", ResourceType::Text},
     {".csv", ResourceType::Text},   {".yaml", ResourceType::Text},  {".bytes", ResourceType::Text},
     {".html", ResourceType::Text},  {".htm", ResourceType::Text},   {".fnt", ResourceType::Text},
-    {".png", ResourceType::Texture},
+    {".png", ResourceType::Texture}, {".wav", ResourceType::Audio},
 };
 constexpr int kExtensionCount = static_cast<int>(std::size(kExtensions));
 
@@ -158,6 +160,15 @@ Object* AsSprite(State& s, Object* asset) {
     return sprite.Get();
 }
 
+// A new asset of type T read from the file, or null (the reader logged why).
+template <class T>
+Object* LoadAs(const fs::path& file) {
+    auto* asset = Object::New<T>();
+    if (ResourceAccess::LoadFromFile(*asset, file)) return asset;
+    Object::DestroyImmediate(asset);
+    return nullptr;
+}
+
 Object* LoadFile(State& s, const std::string& key, const IndexedFile& file) {
     auto cached = s.cache.find(file.relative);
     if (cached != s.cache.end() && cached->second) return cached->second.Get();
@@ -166,20 +177,19 @@ Object* LoadFile(State& s, const std::string& key, const IndexedFile& file) {
     const fs::path full = Root(s) / file.relative;
     std::string name = key.substr(key.rfind('/') == std::string::npos ? 0 : key.rfind('/') + 1);
     Object* asset = nullptr;
-    if (kExtensions[file.extension].type == ResourceType::Text) {
-        auto* text = Object::New<TextAsset>();
-        if (ResourceAccess::LoadFromFile(*text, full)) {
-            asset = text;
-        } else {
-            Object::DestroyImmediate(text);
-        }
-    } else {
-        auto* texture = Object::New<Texture2D>();
-        if (ResourceAccess::LoadFromFile(*texture, full)) {
-            asset = texture;
-        } else {
-            Object::DestroyImmediate(texture);
-        }
+    switch (kExtensions[file.extension].type) {
+        case ResourceType::Text:
+            asset = LoadAs<TextAsset>(full);
+            break;
+        case ResourceType::Texture:
+            asset = LoadAs<Texture2D>(full);
+            break;
+        case ResourceType::Audio:
+            asset = LoadAs<AudioClip>(full);
+            break;
+        case ResourceType::Any:
+        case ResourceType::Sprite:
+            break;
     }
     if (asset == nullptr) {
         // Logged once; asking again (every touch, say) stays quiet and cheap.
@@ -326,6 +336,8 @@ void Resources::UnloadAsset(Object* asset) {
         if (Texture2D* spriteTexture = sprite->texture(); spriteTexture != nullptr && !PathOf(sprite).empty()) {
             unloaded = ResourceAccess::Unload(*spriteTexture);
         }
+    } else if (auto* clip = dynamic_cast<AudioClip*>(asset)) {
+        unloaded = ResourceAccess::Unload(*clip);
     }
     if (!unloaded) {
         Debug::LogWarning("Resources: UnloadAsset takes only assets loaded from the resources folder (\"" +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/AsyncOperation.h"
+#include "engine/AudioClip.h"
 #include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "engine/TextAsset.h"
@@ -23,11 +24,12 @@
 namespace engine {
 
 // Which files a load may take: text assets read the text-like extensions
-// (.xml .txt .json .csv .yaml .bytes .html .htm .fnt), textures read .png;
-// Any takes the first file found in that order, text before picture. A
-// sprite is a .png texture as one sprite over the whole picture (pivot at
-// the centre, 100 pixels per unit); the same texture gives the same sprite.
-enum class ResourceType { Any, Text, Texture, Sprite };
+// (.xml .txt .json .csv .yaml .bytes .html .htm .fnt), textures read .png,
+// audio clips .wav; Any takes the first file found in that order, text
+// before picture before sound. A sprite is a .png texture as one sprite over
+// the whole picture (pivot at the centre, 100 pixels per unit); the same
+// texture gives the same sprite.
+enum class ResourceType { Any, Text, Texture, Sprite, Audio };
 
 template <class T>
 struct ResourceTypeOf;
@@ -46,6 +48,10 @@ struct ResourceTypeOf<Texture2D> {
 template <>
 struct ResourceTypeOf<Sprite> {
     static constexpr ResourceType value = ResourceType::Sprite;
+};
+template <>
+struct ResourceTypeOf<AudioClip> {
+    static constexpr ResourceType value = ResourceType::Audio;
 };
 
 // An asynchronous load: done on a later frame than the one that started it

@@ -134,6 +134,8 @@ TEST_F(GameManagerTest, WithoutAnInstanceEveryServiceIsNeutral) {
         bool delayed = true;
         EXPECT_FALSE(GameManager::GetPauseFlags("Scene/anything", delayed));
         EXPECT_FALSE(delayed);
+        EXPECT_EQ(GameManager::GetMixerGroup("Scene/anything"), nullptr);
+        EXPECT_EQ(GameManager::AddAudioSource(), nullptr);
         EXPECT_EQ(log.Count(), 0) << "no instance is not a mixer error";
     };
     engine::Player::RunFrames(2);
@@ -170,23 +172,27 @@ TEST_F(GameManagerTest, ASecondGameManagerRemovesItself) {
 
 TEST_F(GameManagerTest, TheFirstMatchingMixerEntryWins) {
     GameManager* gm = MakeManager();
+    engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
+    engine::AudioMixerGroup* music = mixer->AddGroup("Music");
+    engine::AudioMixerGroup* scene = mixer->AddGroup("Scene");
     gm->SetMixerGroups({
-        {"Music", false, false},
-        {"Scene", true, true},
-        {"SceneFocus", true, false},  // never reached: "Scene" matches first
-        {"UI", true, false},
+        {"Music", music, false, false},
+        {"Scene", scene, true, true},
+        {"SceneFocus", nullptr, true, false},  // never reached: "Scene" matches first
+        {"UI", nullptr, true, false},
     });
     struct Case {
         const char* key;
         bool found;
         bool pausable;
         bool delayed;
+        engine::AudioMixerGroup* group;
     };
     const Case cases[] = {
-        {"Music/title", true, false, false},  {"SceneFocus3/door", true, true, true},
-        {"Scene", true, true, true},          {"UI/click", true, true, false},
-        {"Ambience/wind", false, false, false}, {"", false, false, false},
-        {"music/title", false, false, false},
+        {"Music/title", true, false, false, music},    {"SceneFocus3/door", true, true, true, scene},
+        {"Scene", true, true, true, scene},            {"UI/click", true, true, false, nullptr},
+        {"Ambience/wind", false, false, false, nullptr}, {"", false, false, false, nullptr},
+        {"music/title", false, false, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -195,13 +201,55 @@ TEST_F(GameManagerTest, TheFirstMatchingMixerEntryWins) {
         EXPECT_EQ(GameManager::GetPauseFlags(c.key, delayed), c.pausable);
         EXPECT_EQ(delayed, c.delayed);
         EXPECT_EQ(GameManager::FindMixerEntry(c.key) != nullptr, c.found);
+        EXPECT_EQ(GameManager::GetMixerGroup(c.key), c.group);
         if (c.found) {
             EXPECT_EQ(log.Count(), 0);
         } else {
-            EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
             EXPECT_TRUE(log.Contains(std::string("sound key: ") + c.key, engine::LogLevel::Error));
         }
     }
+}
+
+TEST_F(GameManagerTest, AudioSourcesJoinItsObjectAndPauseLaterOnceUnlessCancelled) {
+    GameManager* gm = MakeManager();
+    engine::AudioSource* source = GameManager::AddAudioSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->gameObject(), gm->gameObject());
+    EXPECT_NE(GameManager::AddAudioSource(), source);
+    source->set_clip(engine::AudioClip::Create("long", 10000, 1, 1000));
+    source->set_loop(true);
+
+    // Asked twice, the pause comes once, 0.125 s (8 frames) after the first
+    // request.
+    source->Play();
+    GameManager::PauseLater(source, 0.125f);
+    engine::Player::RunFrames(4);
+    GameManager::PauseLater(source, 0.125f);
+    EXPECT_TRUE(GameManager::IsPauseLaterPending(source));
+    engine::Player::RunFrames(3);
+    EXPECT_TRUE(source->isPlaying());
+    engine::Player::RunFrames(1);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(GameManager::IsPauseLaterPending(source));
+    source->UnPause();
+    engine::Player::RunFrames(10);
+    EXPECT_TRUE(source->isPlaying());
+
+    // Cancelled in time, the source plays on; a new request waits afresh.
+    GameManager::PauseLater(source, 0.125f);
+    engine::Player::RunFrames(7);
+    GameManager::CancelPauseLater(source);
+    EXPECT_FALSE(GameManager::IsPauseLaterPending(source));
+    engine::Player::RunFrames(10);
+    EXPECT_TRUE(source->isPlaying());
+    GameManager::PauseLater(source, 0.125f);
+    engine::Player::RunFrames(7);
+    EXPECT_TRUE(source->isPlaying());
+    engine::Player::RunFrames(1);
+    EXPECT_FALSE(source->isPlaying());
+    GameManager::CancelPauseLater(source);  // nothing waits: no effect
+    GameManager::CancelPauseLater(nullptr);
 }
 
 TEST_F(GameManagerTest, TheSettingsSaveOneSecondAfterTheLastChangeAlsoWithTheMenuOpen) {

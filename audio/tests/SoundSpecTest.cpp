@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "audio/SoundClips.h"
 #include "audio/tests/ClipLoaderFixture.h"
+#include "engine/AudioClip.h"
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+#include "engine/Wav.h"
+#include "engine/tests/TempFolder.h"
 
 namespace game {
 namespace {
@@ -55,12 +65,36 @@ TEST(SoundClipsTest, AClipPathLeadsToAResourceWithoutExtension) {
     }
 }
 
-TEST(SoundClipsTest, WithoutAnAudioLoaderEveryClipIsMissing) {
+TEST(SoundClipsTest, TheDefaultLoaderReadsAudioClipsFromTheResourcesFolder) {
+    engine::testing::TempFolder temp;
+    const std::vector<std::int16_t> samples(800, 0);
+    const std::vector<std::uint8_t> wav = engine::EncodeWav(1, 8000, samples);
+    temp.Write("root/sounds/board/pick.wav", std::string(wav.begin(), wav.end()));
+    temp.Write("root/sounds/board/broken.wav", "RIFF");
+    temp.Write("root/sounds/board/notes.txt", "not a sound");
+    const std::filesystem::path previousRoot = engine::Resources::root();
+    ASSERT_TRUE(engine::Resources::SetRoot(temp.path() / "root"));
     SoundClips::Loader previous = SoundClips::SetLoader({});
-    std::shared_ptr<ObjectHolder> holder = SoundClips::Load("board/pick.wav");
-    ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(holder->GetValue(), nullptr);
+
+    std::shared_ptr<ObjectHolder> found = SoundClips::Load("board/pick.wav");
+    ASSERT_NE(found, nullptr);
+    auto* clip = found->GetValueAs<engine::AudioClip>();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->length(), 0.1f);
+
+    // Missing, another kind of resource, or unreadable (logged, naming the
+    // file): an empty holder.
+    engine::LogCapture log;
+    for (const char* path : {"board/gone.wav", "board/notes.txt", "board/broken.wav"}) {
+        SCOPED_TRACE(path);
+        std::shared_ptr<ObjectHolder> empty = SoundClips::Load(path);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->GetValue(), nullptr);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("broken.wav", engine::LogLevel::Error));
     SoundClips::SetLoader(std::move(previous));
+    engine::Resources::SetRoot(previousRoot);
 }
 
 TEST(SoundClipsTest, ALoadAsksTheLoaderForTheResourcePath) {

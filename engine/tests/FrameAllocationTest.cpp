@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "engine/AudioMixer.h"
+#include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -109,6 +111,16 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
     pooled->AddComponent<Idle>();
     Busy* busy = GameObject::Create("busy")->AddComponent<Busy>();
     busy->pooled = pooled;
+    // A looping sound, and a mixer on a long snapshot transition.
+    auto* source = busy->gameObject()->AddComponent<AudioSource>();
+    source->set_clip(AudioClip::Create("loop", 1000, 2, 8000));
+    source->set_loop(true);
+    source->Play();
+    AudioMixer* mixer = AudioMixer::Create("mixer");
+    AudioMixerGroup* group = mixer->AddGroup("group");
+    AudioMixerSnapshot* snapshot = mixer->AddSnapshot("quiet");
+    snapshot->SetGroupVolume(group, -40.0f);
+    snapshot->TransitionTo(100.0f);
     int callbacks = 0;
     const int canvas = Player::AddFrameCallback(Player::Phase::CanvasUpdate, [&callbacks] { ++callbacks; });
 
@@ -123,6 +135,8 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
     EXPECT_EQ(busy->updates, 110);
     EXPECT_EQ(busy->steps, 110);
     EXPECT_EQ(callbacks, 110);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(mixer->isTransitioning());
 #endif
 }
 
