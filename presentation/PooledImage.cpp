@@ -28,22 +28,25 @@ PooledImage* PooledImage::Create(const std::string& name, HotspotElement* owner,
     }
     if (image != nullptr) {
         GameObject* go = image->gameObject();
-        go->set_name(name);
+        // The same hotspot taking its image again keeps the name as it is.
+        if (go->name() != name) go->set_name(name);
         go->SetActive(true);
         image->transform()->SetParent(parent, true);
     } else {
         GameObject* go = GameObject::CreateWithRect(name);
-        go->transform()->SetParent(parent, true);
-        go->transform()->set_localPosition(Vector3::zero());
-        image = go->AddComponent<PooledImage>();
         auto* rt = static_cast<RectTransform*>(go->transform());
+        // Anchored before it is placed: moving the anchors keeps the anchored
+        // position, not the local one.
+        rt->set_anchorMin(Vector2(0.0f, 0.0f));
+        rt->set_anchorMax(Vector2(0.0f, 0.0f));
+        rt->set_pivot(Vector2(0.5f, 0.5f));
+        rt->SetParent(parent, true);
+        rt->set_localPosition(Vector3::zero());
+        image = go->AddComponent<PooledImage>();
         image->m_rectTransform = rt;
         engine::Image* graphic = go->AddComponent<engine::Image>();
         graphic->set_raycastTarget(false);
         image->m_image = graphic;
-        rt->set_anchorMin(Vector2(0.0f, 0.0f));
-        rt->set_anchorMax(Vector2(0.0f, 0.0f));
-        rt->set_pivot(Vector2(0.5f, 0.5f));
     }
     image->m_owner = owner;
     image->m_parent = parent;
