@@ -14,6 +14,7 @@
 #include "engine/Transform.h"
 #include "foundation/MathUtil.h"
 #include "foundation/TuningValues.h"
+#include "scene/SceneNode.h"
 
 namespace game {
 
@@ -248,7 +249,7 @@ void NodeView::Tick(std::int64_t nowMs) {
         m_indicatorProgress = static_cast<float>(std::clamp(progress, 0.0, 1.0));
     }
     m_lastTickMs = nowMs;
-    // The indicator update joins here with the hotspot indicators.
+    UpdateIndicators();
 }
 
 // --- hotspots
@@ -374,6 +375,10 @@ HotspotElement* NodeView::HitTestHotspot(float x, float y, double maximumDistanc
 }
 
 // --- indicators
+
+void NodeView::UpdateIndicators() {
+    UpdateIndicators(m_node != nullptr && m_node->IsBusy(), m_node != nullptr && m_node->IsSettled());
+}
 
 void NodeView::UpdateIndicators(bool nodeBusy, bool nodeSettled) {
     const RectD view = ViewRect();

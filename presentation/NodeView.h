@@ -187,8 +187,11 @@ public:
     static constexpr std::array<int, 8> s_anchorOrder{0, 1, 2, 3, 4, 5, 6, 7};
 
     // --- indicators
-    // Shows, pulses or hides every hotspot's indicator for a node in that
-    // state: busy hides them all, a node not settled draws none.
+    // Shows, pulses or hides every hotspot's indicator by the node's state;
+    // the end of every tick. A view without node draws none.
+    void UpdateIndicators();
+    // The same for a node in that state: busy hides them all, a node not
+    // settled draws none.
     void UpdateIndicators(bool nodeBusy, bool nodeSettled);
 
     // --- state

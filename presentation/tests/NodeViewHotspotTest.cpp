@@ -106,7 +106,9 @@ protected:
     }
 
     // One frame of 0.25 s and the tick that follows it: the indicators'
-    // fade-in reaches full.
+    // fade-in reaches full. The tick ends with the indicator update, which
+    // hides every indicator of a view without node; the tests then update
+    // them for a node of their choice.
     void Frame() {
         Player::RunFrame();
         nowMs += 250;
@@ -211,10 +213,10 @@ TEST_F(NodeViewHotspotTest, RemovingAHotspotHidesItsIndicatorAndTakesOutItsFirst
     HotspotElement* b = Offer("b", "Marker", "TopRight", "0;0;0.1;0.1");
     view->AddHotspot(a);
     ASSERT_EQ(view->GetHotspots(), (std::vector<HotspotElement*>{a, b, a}));
-    a->DrawIndicator(view->GetRectTransform(), GameManager::SharedSprite2().GetSprite().Get(), 0, 0, 1, 1, 0);
-    b->DrawIndicator(view->GetRectTransform(), GameManager::SharedSprite2().GetSprite().Get(), 0, 0, 1, 1, 0);
     Frame();
     EXPECT_EQ(view->GetIndicatorProgress(), 1.0f);
+    a->DrawIndicator(view->GetRectTransform(), GameManager::SharedSprite2().GetSprite().Get(), 0, 0, 1, 1, 0);
+    b->DrawIndicator(view->GetRectTransform(), GameManager::SharedSprite2().GetSprite().Get(), 0, 0, 1, 1, 0);
 
     view->RemoveHotspot(a);
     EXPECT_EQ(view->GetHotspots(), (std::vector<HotspotElement*>{b, a}));
@@ -303,15 +305,16 @@ TEST_F(NodeViewHotspotTest, MarkersShowWithAFocusPointInTheirKindsSpritesAndTurn
     EXPECT_EQ(turnedImage->GetImage()->sprite(), GameManager::SharedSprite2().GetSprite().Get());
     view->SetPlacementMode(1);
 
-    // Cleared, the markers stay while the fade-out runs; on the enter
-    // marker's square it is the enter marker's focused sprite.
+    // On the enter marker's square it is the enter marker's focused sprite.
     view->SetFocusPoint(40, 40);
     view->UpdateIndicators(false, true);
     EXPECT_EQ(enterImage->GetImage()->sprite(), GameManager::SharedSprite4().GetSprite().Get());
+    // Cleared, the markers stay while the fade-out runs.
     view->SetFocusPoint(kNaN, kNaN);
     Frame();
     view->UpdateIndicators(false, true);
-    EXPECT_EQ(turned->GetIndicator(), turnedImage);
+    ASSERT_NE(turned->GetIndicator(), nullptr);
+    EXPECT_FLOAT_EQ(turned->GetIndicator()->GetImage()->color().a, 1.0f);
     EXPECT_GT(view->GetFocusCountdownMs(), 0);
     Frame();
     Frame();
@@ -339,6 +342,13 @@ TEST_F(NodeViewHotspotTest, ABusyUnsettledOrOutOfCellNodeShowsNoIndicator) {
         EXPECT_EQ(marker->GetIndicator() != nullptr, c.shown)
             << "in cell " << c.inCell << ", busy " << c.busy << ", settled " << c.settled;
     }
+    // Every tick ends with the update by the node's state; without a node
+    // nothing shows.
+    view->SetFrameGeometry(true, false, 0, 0);
+    view->UpdateIndicators(false, true);
+    ASSERT_NE(marker->GetIndicator(), nullptr);
+    view->Tick(nowMs + 20);
+    EXPECT_EQ(marker->GetIndicator(), nullptr);
 }
 
 }  // namespace
