@@ -3,10 +3,11 @@
 // registers its classes at start-up, before content is read, since a binding
 // that names no registered class fails to read.
 //
-// These are the operations a binding itself calls. The hooks that panels,
-// the rules engine and the drawables ask of a behaviour join this interface
-// with the scene logic, as does the ContentBehaviour base (scene/) that
-// answers all of them neutrally.
+// These are the operations a binding itself calls, and the hooks panels and
+// keyframe animations ask (with neutral answers). The hooks that the rules
+// engine and the other drawables ask of a behaviour join this interface with
+// the scene logic, as does the ContentBehaviour base (scene/) that answers
+// all of them neutrally.
 #pragma once
 
 #include <string>
@@ -17,9 +18,13 @@
 #include "content/ContentElement.h"
 #include "engine/ClassRegistry.h"
 #include "engine/OrderedDictionary.h"
+#include "engine/Vector3.h"
+#include "foundation/KeyedVectorTable.h"
+#include "foundation/RectD.h"
 
 namespace game {
 
+class KeyframeAnimation;
 class LayerElement;
 class NodeDefinition;
 class SceneController;
@@ -80,6 +85,31 @@ public:
     }
     // Whether the output changed since the last call; the mark is cleared.
     virtual bool TakeChanged() { return false; }
+
+    // ---- Asked by keyframe animations bound to the behaviour ----
+    //
+    // Neutral here, as every behaviour answers that does not work out motion
+    // itself: no keys, no pivot, a base size of 1, the whole picture.
+
+    // The keys of one track (0 position, 1 rotation, 2 scale, 3 progress);
+    // the table must live as long as the behaviour.
+    virtual const KeyedVectorTable& GetKeyframeTrack(KeyframeAnimation& animation, int track) {
+        (void)animation;
+        (void)track;
+        return KeyedVectorTable::Empty();
+    }
+    virtual engine::Vector3 GetKeyframePivot(KeyframeAnimation& animation) {
+        (void)animation;
+        return engine::Vector3::zero();
+    }
+    virtual engine::Vector3 GetKeyframeBaseSize(KeyframeAnimation& animation) {
+        (void)animation;
+        return engine::Vector3::one();
+    }
+    virtual RectD GetKeyframeFrameRect(KeyframeAnimation& animation) {
+        (void)animation;
+        return RectD::Unit;
+    }
 };
 
 using BehaviourRegistry = engine::ClassRegistry<IContentBehaviour>;
