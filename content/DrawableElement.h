@@ -78,6 +78,9 @@ inline constexpr std::string_view PolygonModeAttribute = "polygon-mode";
 inline constexpr std::string_view AnnounceAttribute = "announce";
 // Joins the points of an outline ("0;0|1;0|1;1"); each point is a vector2.
 inline constexpr std::string_view PointSeparator = "|";
+// The drawable another element plays: the part source of an animation and
+// the source of a clip go by the same attribute name.
+inline constexpr std::string_view PartSourceAttribute = "source";
 }  // namespace DrawableVocabulary
 
 // Which axes of a node request's offset a drawable is held against.
