@@ -151,8 +151,10 @@ public:
     virtual engine::Vector2 GetAnimatedOffset(float eased);
     // Forget what was worked out from the content.
     virtual void Invalidate();
-    // The sprite frames the drawable uses; the base uses none.
+    // The sprite frames the drawable uses; the base uses none (NoFrames).
     virtual const std::vector<SpriteFrame::Ptr>& GetFrames();
+    // The shared empty frame list.
+    static const std::vector<SpriteFrame::Ptr>& NoFrames();
     // The kind's own records for a transform after placement; only Collect
     // calls it. The base gives an empty list. Never null.
     virtual DrawRecordList* BuildDrawRecords(bool collecting, const engine::Matrix4x4& transform, float eased,

@@ -75,15 +75,16 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
     const Case cases[] = {
         {"reference", typeid(ReferenceDrawable)},
         {"sprite-list", typeid(SpriteListDrawable)},
-        {"layered-image", typeid(LayeredImageElement)},
+        {"layered-image", typeid(LayeredImageElement),
+         R"(layer="x" layer-offset="0;0" layer-alpha="0.5" dark-backdrop="true")"},
         {"animation", typeid(AnimatedDrawable)},
         {"sequence", typeid(SequenceElement)},
         {"embedded-panel", typeid(EmbeddedNodeDrawable)},
         {"flipbook", typeid(FlipbookDrawable), R"(sheet="" frame-rate="12" looped="true" budget="2048" blur="0.3")"},
         {"switch", typeid(SwitchDrawable)},
         {"panel-state", typeid(NodeStateDrawable)},
-        {"scripted", typeid(ScriptedDrawable)},
-        {"composite", typeid(CompositeElement)},
+        {"scripted", typeid(ScriptedDrawable), R"(binding="b")"},
+        {"composite", typeid(CompositeElement), R"(first="x" second="y" third="z")"},
     };
     ASSERT_EQ(DrawableElement::KindNames().size(), 11u);
     int index = 0;
