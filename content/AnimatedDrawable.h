@@ -45,8 +45,8 @@ namespace game {
 class DebugLogger;
 
 namespace AnimatedVocabulary {
-// The part source. Clips name their source with the same word.
-inline constexpr std::string_view SourceAttribute = "source";
+// The part source; clips name their source with the same word.
+inline constexpr std::string_view SourceAttribute = DrawableVocabulary::PartSourceAttribute;
 inline constexpr std::string_view ViewWindowAttribute = "view-window";
 inline constexpr std::string_view SourceWindowAttribute = "source-window";
 inline constexpr std::string_view RotationOriginAttribute = "rotation-origin";
