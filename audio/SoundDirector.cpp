@@ -5,8 +5,12 @@
 
 #include "audio/AudioChannelManager.h"
 #include "content/ContentUtil.h"
+#include "content/NodeDefinition.h"
+#include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "engine/Debug.h"
+#include "scene/SceneController.h"
+#include "scene/SceneNode.h"
 
 namespace game {
 namespace {
@@ -16,6 +20,8 @@ constexpr std::string_view kHotspotChannel = AudioChannelManager::ChannelTable[1
 constexpr std::string_view kBoardChannel = AudioChannelManager::ChannelTable[17];
 
 constexpr std::int32_t kStopFadeMs = 1000;
+// The fade of focus sounds that follow a change of the shown content.
+constexpr std::int32_t kContentFocusFadeMs = 10;
 
 // The focus channels in the order logical channels are paired with them.
 std::vector<std::string> SortedFocusChannels() {
@@ -45,18 +51,78 @@ void Remove(std::vector<std::string>& names, std::string_view name) {
 
 const SoundDirector::SpecMap SoundDirector::s_noSounds;
 
+// ---- Listeners ---------------------------------------------------------------------
+
+void SoundDirectorSceneListener::OnBoardChanged(SceneController& controller) {
+    (void)controller;
+    m_director->AssignNodeChannels();
+}
+
+void SoundDirectorSceneListener::OnNodeAdded(SceneController& controller, SceneNode& node) {
+    (void)controller;
+    m_director->OnNodeAdded(node);
+}
+
+void SoundDirectorSceneListener::OnNodeRemoved(SceneController& controller, SceneNode& node) {
+    (void)controller;
+    m_director->OnNodeRemoved(node);
+}
+
+void SoundDirectorNodeListener::OnNodeChanged(SceneNode& node) { m_director->UpdateNodeSound(node); }
+
+void SoundDirectorNodeListener::OnStatesChanged(SceneNode& node) { m_director->OnNodeFocus(node, false); }
+
+void SoundDirectorNodeListener::OnPlacementChanged(SceneNode& node) { m_director->OnNodeActivated(node); }
+
+void SoundDirectorNodeListener::OnPlaybackStarted(SceneNode& node, DrawableElement& drawable) {
+    (void)node;
+    m_director->PlayDrawableEventSound(&drawable);
+}
+
 void SoundDirectorVariantListener::OnVariantChanged(VariantSelector& selector, ListElement& variant) {
     (void)selector;
     (void)variant;
     m_director->OnVariantsChanged();
 }
 
+// ---- Life ------------------------------------------------------------------------------
+
 SoundDirector::SoundDirector(AudioChannelManager& channels, VariantSelector& selector)
-    : m_variantListener(this), m_channels(&channels), m_selector(&selector) {
+    : m_sceneListener(this),
+      m_nodeListener(this),
+      m_variantListener(this),
+      m_freeNodeChannels(AudioChannelManager::s_nodeChannels().begin(), AudioChannelManager::s_nodeChannels().end()),
+      m_channels(&channels),
+      m_selector(&selector) {
     m_selector->AddListener(&m_variantListener);
 }
 
-SoundDirector::~SoundDirector() { m_selector->RemoveListener(&m_variantListener); }
+SoundDirector::SoundDirector(SceneController& controller, AudioChannelManager& channels, VariantSelector& selector)
+    : SoundDirector(channels, selector) {
+    Attach(&controller);
+}
+
+SoundDirector::~SoundDirector() {
+    Attach(nullptr);
+    m_selector->RemoveListener(&m_variantListener);
+}
+
+void SoundDirector::Attach(SceneController* controller) {
+    if (SceneController* current = m_controller.Get()) {
+        current->RemoveListener(&m_sceneListener);
+        for (const auto& [definition, node] : current->GetNodes()) {
+            if (node != nullptr) node->RemoveListener(&m_nodeListener);
+        }
+    }
+    // The active panel belongs to the controller it came from.
+    if (m_controller.Get() != controller) m_activeNode = nullptr;
+    m_controller = controller;
+    if (controller == nullptr) return;
+    controller->AddListener(&m_sceneListener);
+    for (const auto& [definition, node] : controller->GetNodes()) {
+        if (node != nullptr) node->AddListener(&m_nodeListener);
+    }
+}
 
 // ---- Playing -------------------------------------------------------------------
 
@@ -91,7 +157,134 @@ void SoundDirector::SetRuleTable(SoundRuleTable* table) {
     m_rules = table;
     RebuildChannelMaps();
     m_eventPositions.clear();
+    if (SceneNode* active = LiveActiveNode()) OnNodeFocus(*active, true);
+    AssignNodeChannels();
     ResetPlayedOnce();
+}
+
+// ---- The board -------------------------------------------------------------------------
+
+void SoundDirector::OnNodeAdded(SceneNode& node) {
+    node.AddListener(&m_nodeListener);
+    AssignNodeChannels();
+}
+
+void SoundDirector::OnNodeRemoved(SceneNode& node) {
+    node.RemoveListener(&m_nodeListener);
+    // The panel goes once its listeners have heard: the director must not
+    // keep it. A panel that leaves the scene has left the board.
+    if (m_activeNode == &node) {
+        m_activeNode = nullptr;
+        ApplyFocusSounds(nullptr, kStopFadeMs);
+    }
+    AssignNodeChannels();
+}
+
+void SoundDirector::OnNodeActivated(SceneNode& node) {
+    m_activeNode = &node;
+    OnNodeFocus(node, false);
+    UpdateAllNodeSounds();
+}
+
+std::string_view SoundDirector::GetNodeChannel(const NodeDefinition* definition) const {
+    auto found = m_nodeChannels.find(definition);
+    return found == m_nodeChannels.end() ? std::string_view() : std::string_view(found->second);
+}
+
+void SoundDirector::FreeNodeChannel(const NodeDefinition* definition) {
+    auto found = m_nodeChannels.find(definition);
+    if (found == m_nodeChannels.end()) return;
+    const std::string channel = std::move(found->second);
+    m_nodeChannels.erase(found);
+    m_freeNodeChannels.insert(channel);
+    StopChannel(channel);
+}
+
+void SoundDirector::AssignNodeChannels() {
+    SceneController* controller = m_controller.Get();
+    if (controller == nullptr) return;
+    const SceneController::NodeTable& nodes = controller->GetNodes();
+    // A panel that left the scene while on the board never reported leaving
+    // it: its channel would keep playing and stay taken for good.
+    for (auto entry = m_nodeChannels.begin(); entry != m_nodeChannels.end();) {
+        const NodeDefinition* definition = entry->first;
+        ++entry;
+        bool present = false;
+        for (const auto& [key, node] : nodes) {
+            if (node != nullptr && node->GetDefinition() == definition) {
+                present = true;
+                break;
+            }
+        }
+        if (!present) FreeNodeChannel(definition);
+    }
+    for (const auto& [key, node] : nodes) {
+        if (node == nullptr) continue;
+        const NodeDefinition* definition = node->GetDefinition();
+        const bool assigned = m_nodeChannels.contains(definition);
+        if (node->IsOnBoard()) {
+            if (!assigned && !m_freeNodeChannels.empty()) {
+                auto first = m_freeNodeChannels.begin();
+                m_nodeChannels.emplace(definition, *first);
+                m_freeNodeChannels.erase(first);
+            }
+        } else if (assigned) {
+            FreeNodeChannel(definition);
+        }
+    }
+    UpdateAllNodeSounds();
+}
+
+void SoundDirector::UpdateAllNodeSounds() {
+    SceneController* controller = m_controller.Get();
+    if (controller == nullptr) return;
+    if (m_activeNode != nullptr && !m_activeNode->IsOnBoard()) ApplyFocusSounds(nullptr, kStopFadeMs);
+    for (const auto& [key, node] : controller->GetNodes()) {
+        if (node != nullptr && node->IsOnBoard()) UpdateNodeSound(*node);
+    }
+}
+
+void SoundDirector::UpdateNodeSound(SceneNode& node) {
+    if (node.IsBusy()) return;
+    const SceneContentElement* content = node.GetContentAncestor();
+    SoundRule* rule = content != nullptr ? PanelRuleFor(content) : nullptr;
+    const std::string_view channel = GetNodeChannel(node.GetDefinition());
+    if (channel.empty()) return;
+    // Counted as played only once it can play: a panel is placed before the
+    // board change that gives it its channel.
+    if (rule != nullptr && !rule->IsLooping() && !m_playedOnce.insert(rule->GetName()).second) rule = nullptr;
+    if (const SoundSpec* spec = rule != nullptr ? rule->GetSpec() : nullptr) {
+        PlayOnChannel(channel, spec, rule->Interrupts());
+        return;
+    }
+    // Nothing of its own to play: the channel's sound fades out.
+    const SoundSpec silence = SoundSpec::Silence();
+    PlayOnChannel(channel, &silence, rule != nullptr ? rule->Interrupts() : true);
+}
+
+SoundRule* SoundDirector::PanelRuleFor(const ContentElement* element) const {
+    if (m_rules == nullptr) return nullptr;
+    if (const SoundRuleTable::RuleList* rules = m_rules->GetElementPanelRules(element)) {
+        if (!rules->empty()) return rules->front();
+    }
+    if (const SoundRuleTable::RuleList* rules = m_rules->GetOwnerPanelRules(OwnerOf(element))) {
+        if (!rules->empty()) return rules->front();
+    }
+    return nullptr;
+}
+
+void SoundDirector::OnNodeFocus(SceneNode& node, bool forced) {
+    if (&node != m_activeNode) return;
+    ContentElement* content = node.GetContent();
+    if (content == nullptr) return;
+    if (const auto* hotspot = dynamic_cast<const HotspotElement*>(content)) {
+        PlayHotspotSound(hotspot, 0);
+        ApplyFocusSounds(hotspot->GetPrimaryRef(), hotspot->GetDurationPercent());
+    } else if (dynamic_cast<const SceneContentElement*>(content) != nullptr) {
+        if (forced || !ContentElement::SameElement(content, m_focusElement)) {
+            ApplyFocusSounds(content, kContentFocusFadeMs);
+        }
+    }
 }
 
 void SoundDirector::RebuildChannelMaps() {
@@ -263,6 +456,9 @@ void SoundDirector::PlayVariantSound() {
     PlayOnChannel(kVariantChannel, rule->GetSpec(), rule->Interrupts());
 }
 
-void SoundDirector::OnVariantsChanged() { PlayVariantSound(); }
+void SoundDirector::OnVariantsChanged() {
+    if (SceneNode* active = LiveActiveNode()) OnNodeFocus(*active, true);
+    PlayVariantSound();
+}
 
 }  // namespace game
