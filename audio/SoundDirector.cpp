@@ -24,9 +24,14 @@ constexpr std::int32_t kStopFadeMs = 1000;
 constexpr std::int32_t kContentFocusFadeMs = 10;
 
 // The focus channels in the order logical channels are paired with them.
-std::vector<std::string> SortedFocusChannels() {
-    std::vector<std::string> names = AudioChannelManager::s_focusChannels();
-    std::sort(names.begin(), names.end());
+// Views of the channel table's names, so that sorting them moves no text.
+const std::vector<std::string_view>& SortedFocusChannels() {
+    static const std::vector<std::string_view> names = [] {
+        const std::vector<std::string>& table = AudioChannelManager::s_focusChannels();
+        std::vector<std::string_view> sorted(table.begin(), table.end());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
     return names;
 }
 
@@ -35,14 +40,14 @@ const SceneDefinition* OwnerOf(const ContentElement* element) {
 }
 
 // Takes the first of the names left; false when none is.
-bool TakeFirst(std::vector<std::string>& names, std::string& taken) {
+bool TakeFirst(std::vector<std::string_view>& names, std::string_view& taken) {
     if (names.empty()) return false;
-    taken = std::move(names.front());
+    taken = names.front();
     names.erase(names.begin());
     return true;
 }
 
-void Remove(std::vector<std::string>& names, std::string_view name) {
+void Remove(std::vector<std::string_view>& names, std::string_view name) {
     auto found = std::find(names.begin(), names.end(), name);
     if (found != names.end()) names.erase(found);
 }
@@ -290,14 +295,14 @@ void SoundDirector::OnNodeFocus(SceneNode& node, bool forced) {
 void SoundDirector::RebuildChannelMaps() {
     m_channelMaps.clear();
     if (m_rules == nullptr) return;
-    const std::vector<std::string> physical = SortedFocusChannels();
+    const std::vector<std::string_view>& physical = SortedFocusChannels();
     for (const auto& [owner, names] : m_rules->GetOwnerChannels()) {
         // The set is sorted already.
         if (names.empty()) continue;
         ChannelMap& map = m_channelMaps[owner];
         std::size_t i = 0;
         for (auto name = names.begin(); name != names.end() && i < physical.size(); ++name, ++i) {
-            map.emplace(*name, physical[i]);
+            map.emplace(*name, std::string(physical[i]));
         }
     }
 }
@@ -358,10 +363,10 @@ SoundDirector::SpecMap SoundDirector::FocusSpecs(const ContentElement* element) 
     }
 
     SpecMap result;
-    std::vector<std::string> physical = SortedFocusChannels();
+    std::vector<std::string_view> physical = SortedFocusChannels();
     if (const ChannelMap* map = owner != nullptr ? GetChannelMap(owner) : nullptr) {
         for (auto& [logical, spec] : byChannel) {
-            std::string target;
+            std::string_view target;
             auto mapped = map->find(logical);
             if (mapped != map->end()) {
                 target = mapped->second;
@@ -369,13 +374,13 @@ SoundDirector::SpecMap SoundDirector::FocusSpecs(const ContentElement* element) 
             } else if (!TakeFirst(physical, target)) {
                 continue;
             }
-            result.insert_or_assign(std::move(target), std::move(spec));
+            result.insert_or_assign(std::string(target), std::move(spec));
         }
     }
     for (SoundSpec& spec : unplaced) {
-        std::string target;
+        std::string_view target;
         if (!TakeFirst(physical, target)) break;
-        result.insert_or_assign(std::move(target), std::move(spec));
+        result.insert_or_assign(std::string(target), std::move(spec));
     }
     for (auto& [channel, spec] : result) spec.SetRandomStart(true);
     return result;
