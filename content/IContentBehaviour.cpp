@@ -4,6 +4,12 @@
 
 namespace game {
 
+const std::vector<DrawableElement*>& IContentBehaviour::GetLayerDrawables(LayerElement& layer) {
+    (void)layer;
+    static const std::vector<DrawableElement*> none;
+    return none;
+}
+
 const std::vector<SpriteFrame::Ptr>& IContentBehaviour::GetFrames(DrawableElement& drawable) {
     (void)drawable;
     return DrawableElement::NoFrames();

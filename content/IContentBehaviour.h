@@ -5,9 +5,9 @@
 //
 // These are the operations a binding itself calls, and the hooks panels,
 // keyframe animations and the other drawables ask (answered neutrally here).
-// The hooks that the rules engine asks join this interface with the scene
-// logic, as does the ContentBehaviour base (scene/) that answers all of them
-// neutrally.
+// The rules engine asks through IConditionBehaviour (scene/); the
+// ContentBehaviour base answers that too and keeps the state behind the
+// panels' hooks.
 #pragma once
 
 #include <string>
@@ -82,6 +82,9 @@ public:
 
     // Works out the behaviour's output for the scene as it is now.
     virtual void Evaluate(SceneController& controller) { (void)controller; }
+    // The drawables shown on the layer before the layer's own; the list lives
+    // as long as the behaviour (the shared empty list here).
+    virtual const std::vector<DrawableElement*>& GetLayerDrawables(LayerElement& layer);
     // The layers of the scene definition whose drawables the behaviour
     // changed since it was last asked; they are taken out of the behaviour.
     virtual std::vector<LayerElement*> TakeChangedLayers(const SceneDefinition& scene) {

@@ -1,8 +1,6 @@
 // How a behaviour bound to content answers a state condition that targets its
 // script binding: the rule board asks it whether the condition holds.
-//
-// Still to come with the content behaviours: the base behaviour's own answer
-// (every behaviour answers; the directional sprite has its own).
+// Every content behaviour answers (the base lets the condition hold).
 #pragma once
 
 namespace game {

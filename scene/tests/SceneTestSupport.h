@@ -45,7 +45,7 @@ namespace game::testing {
 
 // The behaviour panel b's scene binds: it answers conditions on its binding
 // with Answer and reports a change while Changed is set.
-class AnswerBehaviour : public ContentBehaviour, public IConditionBehaviour {
+class AnswerBehaviour : public ContentBehaviour {
 public:
     static inline bool answer = true;
     static inline bool changed = false;
