@@ -8,7 +8,7 @@
 
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
-#include "app/GestureFilter.h"
+#include "app/GestureKindFilter.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/NumberText.h"
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(PointerGestureSourceTest, InitTakesTheAreaAndTurnsTapsAndDragsOn) {
-    GestureFilter filter;
+    GestureKindFilter filter;
     source->Init(200, &filter, 2.0);
     EXPECT_TRUE(source->TapsEnabled());
     EXPECT_TRUE(source->DragsEnabled());
@@ -296,7 +296,7 @@ TEST_F(PointerGestureSourceTest, CancelDragEndsARunningDragAtItsLastPoint) {
 }
 
 TEST_F(PointerGestureSourceTest, TheCallbackPathTapsOrDragsAndItsFilterPicksTheCallbacks) {
-    GestureFilter filter;
+    GestureKindFilter filter;
     source->Init(200, &filter, 2.0);
     GestureReceiver& receiver = *source->GetReceiver();
     log.gesturesOnly = false;

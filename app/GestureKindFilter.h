@@ -7,7 +7,7 @@
 
 namespace game {
 
-class GestureFilter final : public IGestureFilter {
+class GestureKindFilter final : public IGestureFilter {
 public:
     bool Accepts(const GestureArgs& args) const override {
         const int kind = args.GetKind();
