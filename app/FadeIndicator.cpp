@@ -1,5 +1,6 @@
 #include "app/FadeIndicator.h"
 
+#include "app/GameManager.h"
 #include "engine/Color.h"
 #include "engine/GameObject.h"
 #include "engine/RawImage.h"
@@ -38,8 +39,9 @@ void FadeIndicator::ShowAt(float x, float y) {
         t->set_position({x, y, 0.0f});
         t->SetAsLastSibling();
     }
-    // The shell's indicator sound joins here with the game manager's
-    // interface sounds.
+    // The indicator's sound, also when there is no indicator to show.
+    if (GameManager* gm = GameManager::Instance())
+        gm->PlayUiSound(gm->IndicatorSound());
 }
 
 void FadeIndicator::SetState(std::int32_t state) {

@@ -21,7 +21,8 @@ public:
     // Class-wide: when an indicator is registered it fades in (from hidden or
     // from where its fade-out has got to), or stays shown with its hold
     // restarted; it moves to the point (world = screen pixels on the overlay
-    // canvas) and in front of its siblings.
+    // canvas) and in front of its siblings. The game manager's indicator
+    // sound plays in every case.
     static void ShowAt(float x, float y);
 
     // 0 hides at once; 1 fades in (ignored while shown); 2 shows fully and

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameManager.h"
+#include "audio/RandomClipPlayer.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioMixer.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/RawImage.h"
@@ -91,10 +96,24 @@ TEST_F(FadeIndicatorTest, ASecondIndicatorRemovesItsOwnObject) {
     EXPECT_EQ(FadeIndicator::Instance(), indicator);
 }
 
-TEST_F(FadeIndicatorTest, ShowAtWithoutAnIndicatorDoesNothing) {
+TEST_F(FadeIndicatorTest, EveryShowPlaysTheIndicatorSoundAlsoWithoutAnIndicator) {
+    FadeIndicator::ShowAt(1.0f, 2.0f);  // no game manager: no sound, no failure
+    engine::GameObject* object = engine::GameObject::Create("GameManager");
+    engine::AudioSource* first = object->AddComponent<engine::AudioSource>();
+    engine::AudioSource* second = object->AddComponent<engine::AudioSource>();
+    GameManager* gm = object->AddComponent<GameManager>();
+    engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
+    gm->SetMixerGroups({{"UI", mixer->AddGroup("UI"), false, false}});
+    auto* sound = engine::GameObject::Create("Indicator sound")->AddComponent<RandomClipPlayer>();
+    sound->SetClips({engine::AudioClip::Create("blip", 10000, 1, 1000)});
+    gm->SetTapSounds(nullptr, nullptr, sound);
+
+    FadeIndicator::ShowAt(1.0f, 2.0f);
+    EXPECT_TRUE(first->isPlaying());
     engine::Object::DestroyImmediate(indicator->gameObject());
     EXPECT_EQ(FadeIndicator::Instance(), nullptr);
     FadeIndicator::ShowAt(1.0f, 2.0f);
+    EXPECT_TRUE(second->isPlaying());
 }
 
 }  // namespace
