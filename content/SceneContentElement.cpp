@@ -4,6 +4,7 @@
 #include "content/ContentMessages.h"
 #include "content/ContentRootDefaults.h"
 #include "content/ContentUtil.h"
+#include "content/HotspotElement.h"
 #include "content/KeyValueTable.h"
 #include "content/RelationElement.h"
 #include "content/StyleElement.h"
@@ -86,6 +87,11 @@ bool SceneContentElement::ReadChild(engine::XmlReader& reader) {
     if (name == words::LayersList) {
         layers_ = ChildListReader::ReadChildList<LayerElement>(reader);
         ContentUtil::AddChildren(*this, layers_);
+        return true;
+    }
+    if (name == words::HotspotsList) {
+        hotspots_ = ChildListReader::ReadChildList<HotspotElement>(reader);
+        ContentUtil::AddChildren(*this, hotspots_);
         return true;
     }
     if (name == words::RelationsList) {

@@ -111,9 +111,6 @@ public:
     SceneContentElement* GetTransformParent() const { return transformParent_.Get(); }
     ContentElement* GetExtraRef() const { return extra_.Get(); }
 
-    // The hotspots list is read once hotspots exist as an element kind;
-    // until then a hotspots list is refused as an unknown child.
-
     // The sprite frames of every layer, in layer order.
     std::vector<SpriteFrame::Ptr> GetFrames() const;
 
