@@ -112,9 +112,8 @@ DrawableElement* SoundRule::GetDrawableTarget() const {
     return dynamic_cast<DrawableElement*>(FindElement(this, m_drawablePath));
 }
 
-ContentElement* SoundRule::GetAlternative() const {
-    ContentElement* element = FindElement(this, m_alternativePath);
-    return IsA(element, SoundTargetKind::VariantAlternative) ? element : nullptr;
+WrapperElement* SoundRule::GetAlternative() const {
+    return ExactlyA<WrapperElement>(FindElement(this, m_alternativePath));
 }
 
 std::shared_ptr<ObjectHolder> SoundRule::GetClipHolder() {

@@ -26,6 +26,7 @@
 #include "content/ObjectHolder.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
+#include "content/VariantElements.h"
 #include "engine/NumberText.h"
 
 namespace game {
@@ -40,13 +41,12 @@ enum class SoundRuleKind : std::int32_t {
     Placed = 5,         // scene event: a panel is placed
 };
 
-// The content kinds still to come that a rule's paths may name.
-enum class SoundTargetKind { Other, Hotspot, VariantAlternative };
+// The content kind still to come that a rule's paths may name.
+enum class SoundTargetKind { Other, Hotspot };
 
 class SoundRule : public ContentElement {
 public:
-    // Tells whether an element is exactly a hotspot or a variant
-    // alternative (Other for the rest).
+    // Tells whether an element is exactly a hotspot (Other for the rest).
     using TargetClassifier = std::function<SoundTargetKind(const ContentElement&)>;
 
     SoundRule() = default;
@@ -89,9 +89,9 @@ public:
     // The element at the drawable path when it is a drawable of any kind,
     // else null.
     DrawableElement* GetDrawableTarget() const;
-    // The element at the alternative path when it is a variant
+    // The element at the alternative path when it is exactly a variant
     // alternative, else null.
-    ContentElement* GetAlternative() const;
+    WrapperElement* GetAlternative() const;
 
     // Null without a clip path; otherwise the holder loaded on the first
     // call and kept, also when it found no clip.
@@ -104,12 +104,11 @@ public:
     // The element name and a suffix.
     std::string DescribeName() const;
 
-    // The hotspot and variant-alternative kinds are still to come. Until
-    // they are, rules learn whether an element is one of them from the
-    // classifier installed here; with none, no element is, and the lookups
-    // that need them find nothing. Once the kinds exist, the tests become
-    // type tests like the others and this goes. Install before rules are
-    // indexed; returns the previous one.
+    // The hotspot kind is still to come. Until it is, rules learn whether an
+    // element is a hotspot from the classifier installed here; with none, no
+    // element is, and the lookups that need hotspots find nothing. Once the
+    // kind exists, the test becomes a type test like the others and this
+    // goes. Install before rules are indexed; returns the previous one.
     static TargetClassifier SetTargetClassifier(TargetClassifier classifier);
 
 private:

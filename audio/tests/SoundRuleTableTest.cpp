@@ -12,6 +12,7 @@
 #include "content/DocumentElement.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
+#include "content/VariantElements.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/RegistryFixture.h"
 #include "engine/Debug.h"
@@ -47,7 +48,7 @@ RuleIds Ids(const SoundRuleTable::RuleList* rules) {
 //         anim (a drawable of a derived kind)
 //       odd (a kind derived from scene content: not a scene content itself)
 //     floating (scene content outside any scene definition)
-//     story
+//     story (variant)
 //       ending (variant alternative)
 //     level-sounds (the table)
 class SoundRuleTableTest : public testing::RegistryTest {
@@ -62,8 +63,8 @@ protected:
         anim = Add<testing::DerivedDrawable>(*door, "anim");
         odd = Add<testing::DerivedContent>(*scene, "odd");
         floating = Add<SceneContentElement>(*root, "floating");
-        auto story = Add<ContentElement>(*root, "story");
-        ending = Add<testing::TestAlternative>(*story, "ending");
+        auto story = Add<ListElement>(*root, "story");
+        ending = Add<WrapperElement>(*story, "ending");
         table = std::make_shared<SoundRuleTable>("level-sounds");
     }
 
@@ -96,7 +97,7 @@ TEST_F(SoundRuleTableTest, TheIndexesFileEachRuleUnderTheKeysItsKindAndTargetGiv
          Rule("scene-panel", "panel", "target=\"scene-1\"") +
          Rule("floating-panel", "panel", "target=\"floating\"") +
          Rule("variant-panel", "panel", "alternative=\"story/ending\"") +
-         Rule("anim-event", "drawable", "drawable=\"scene-1/door/anim\"") +
+         Rule("anim-event", "drawable", "drawable=\"scene-1/door/anim\" alternative=\"story\"") +
          Rule("door-event", "drawable", "drawable=\"scene-1/door\"") +
          Rule("odd-kind", "9", "target=\"scene-1/door\""));
     ASSERT_EQ(table->GetRules().size(), 12u);
@@ -116,6 +117,7 @@ TEST_F(SoundRuleTableTest, TheIndexesFileEachRuleUnderTheKeysItsKindAndTargetGiv
     EXPECT_EQ(Ids(&table->GetVariantRules()), (RuleIds{"floating-panel", "variant-panel"}));
     EXPECT_EQ(table->GetRules()[8]->GetAlternative(), ending.get());
     EXPECT_EQ(table->GetRules()[0]->GetAlternative(), nullptr);
+    EXPECT_EQ(table->GetRules()[9]->GetAlternative(), nullptr);  // the variant, not an alternative
 
     EXPECT_EQ(Ids(table->GetDrawableRules(anim.get())), (RuleIds{"anim-event"}));
     EXPECT_EQ(table->GetDrawableRules(door.get()), nullptr);
@@ -164,7 +166,8 @@ TEST_F(SoundRuleTableTest, WithoutTheHotspotKindNoHotspotIsFound) {
          Rule("variant-panel", "panel", "alternative=\"story/ending\""));
     EXPECT_EQ(table->GetHotspotRules(knob.get()), nullptr);
     EXPECT_EQ(table->GetOwnerRules(scene.get()), nullptr);
-    EXPECT_EQ(table->GetRules()[1]->GetAlternative(), nullptr);
+    // Alternatives are a kind of their own: no classifier decides them.
+    EXPECT_EQ(table->GetRules()[1]->GetAlternative(), ending.get());
     SoundRule::SetTargetClassifier(std::move(installed));
 }
 

@@ -1,7 +1,7 @@
-// Small element kinds standing in the audio tests for the content kinds that
-// sound rules target and that are still to come (hotspots, variant
-// alternatives), the classifier that tells them apart, and kinds derived from
-// the scene content and drawable kinds.
+// A small element kind standing in the audio tests for the content kind that
+// sound rules target and that is still to come (hotspots), the classifier
+// that tells it apart, and kinds derived from the scene content and drawable
+// kinds.
 #pragma once
 
 #include <string_view>
@@ -18,10 +18,6 @@ class TestHotspot : public ContentElement {
 public:
     std::string_view GetElementName() const override { return "hotspot"; }
 };
-class TestAlternative : public ContentElement {
-public:
-    std::string_view GetElementName() const override { return "alternative"; }
-};
 // Not a scene content itself: the owner walk tests exact kinds.
 class DerivedContent : public SceneContentElement {};
 // Still a drawable.
@@ -30,7 +26,6 @@ class DerivedDrawable : public DrawableElement {};
 inline SoundTargetKind ClassifyTestKinds(const ContentElement& element) {
     const std::type_info& type = typeid(element);
     if (type == typeid(TestHotspot)) return SoundTargetKind::Hotspot;
-    if (type == typeid(TestAlternative)) return SoundTargetKind::VariantAlternative;
     return SoundTargetKind::Other;
 }
 
