@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "content/ChildListReader.h"
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/ContentVocabulary.h"
@@ -69,7 +70,19 @@ bool LayerElement::ReadChild(engine::XmlReader& reader) {
         LogUnexpectedNode(*this, reader);
         return false;
     }
-    return false;
+    if (reader.Name() != words::DrawablesList) return false;
+    drawables_ = ChildListReader::ReadChildList<DrawableElement>(reader, DrawableElement::Factory());
+    ContentUtil::AddChildren(*this, drawables_);
+    return true;
+}
+
+std::vector<SpriteFrame::Ptr> LayerElement::GetFrames() const {
+    std::vector<SpriteFrame::Ptr> frames;
+    for (const auto& drawable : drawables_) {
+        const auto& own = drawable->GetFrames();
+        frames.insert(frames.end(), own.begin(), own.end());
+    }
+    return frames;
 }
 
 engine::Color LayerElement::GetColor() const { return {color_.r, color_.g, color_.b, colorAlpha_}; }

@@ -19,6 +19,7 @@
 #include "engine/Color.h"
 #include "engine/Vector3.h"
 #include "foundation/RectD.h"
+#include "presentation/SpriteFrame.h"
 
 namespace game {
 
@@ -64,9 +65,10 @@ public:
     bool ParseAttributes(Attributes& attributes) override;
     bool ReadChild(engine::XmlReader& reader) override;
 
-    // The drawables list is read once the drawable kinds have their factory;
-    // until then a drawables list is refused as an unknown child.
+    // The drawables list, read through the drawable factory.
     const std::vector<std::shared_ptr<DrawableElement>>& GetDrawables() const { return drawables_; }
+    // The sprite frames of every drawable, in drawable order.
+    std::vector<SpriteFrame::Ptr> GetFrames() const;
     float GetAlpha() const { return alpha_; }
     // The colour as read: every component NaN without a colour attribute.
     engine::Color GetColorValue() const { return color_; }

@@ -4,6 +4,7 @@
 #include "content/ContentMessages.h"
 #include "content/ContentRootDefaults.h"
 #include "content/ContentUtil.h"
+#include "content/HotspotElement.h"
 #include "content/KeyValueTable.h"
 #include "content/RelationElement.h"
 #include "content/StyleElement.h"
@@ -86,6 +87,11 @@ bool SceneContentElement::ReadChild(engine::XmlReader& reader) {
     if (name == words::LayersList) {
         layers_ = ChildListReader::ReadChildList<LayerElement>(reader);
         ContentUtil::AddChildren(*this, layers_);
+        return true;
+    }
+    if (name == words::HotspotsList) {
+        hotspots_ = ChildListReader::ReadChildList<HotspotElement>(reader);
+        ContentUtil::AddChildren(*this, hotspots_);
         return true;
     }
     if (name == words::RelationsList) {
@@ -183,6 +189,15 @@ std::vector<LayerElement*> SceneContentElement::GetLayersBoundTo(const LayerStyl
         if (ContentElement::SameElement(layer->GetStyle(), style)) bound.push_back(layer.get());
     }
     return bound;
+}
+
+std::vector<SpriteFrame::Ptr> SceneContentElement::GetFrames() const {
+    std::vector<SpriteFrame::Ptr> frames;
+    for (const auto& layer : layers_) {
+        std::vector<SpriteFrame::Ptr> own = layer->GetFrames();
+        frames.insert(frames.end(), own.begin(), own.end());
+    }
+    return frames;
 }
 
 }  // namespace game

@@ -111,9 +111,8 @@ public:
     SceneContentElement* GetTransformParent() const { return transformParent_.Get(); }
     ContentElement* GetExtraRef() const { return extra_.Get(); }
 
-    // The hotspots list is read once hotspots exist as an element kind, and
-    // GetFrames (the layers' sprite frames) comes with the drawables; until
-    // then a hotspots list is refused as an unknown child.
+    // The sprite frames of every layer, in layer order.
+    std::vector<SpriteFrame::Ptr> GetFrames() const;
 
     // The linked contents that resolve.
     const std::vector<SceneContentElement*>& GetLinked() const { return linked_.Resolve(); }
