@@ -197,7 +197,7 @@ void SoundDirector::ApplyFocusSounds(const ContentElement* element, std::int32_t
     m_focusElement = element;
 }
 
-void SoundDirector::PlayHotspotSound(const ContentElement* hotspot, std::int32_t fadeMs) {
+void SoundDirector::PlayHotspotSound(const HotspotElement* hotspot, std::int32_t fadeMs) {
     if (m_rules == nullptr) return;
     const SoundRuleTable::RuleList* rules = m_rules->GetHotspotRules(hotspot);
     if (rules == nullptr) return;

@@ -31,6 +31,7 @@
 #include "audio/SoundRuleTable.h"
 #include "audio/SoundSpec.h"
 #include "content/ContentElement.h"
+#include "content/HotspotElement.h"
 #include "content/VariantSelector.h"
 
 namespace game {
@@ -114,7 +115,7 @@ public:
     SpecMap FocusSpecs(const ContentElement* element);
     // The last chosen focus rule of the hotspot, without looping, at once
     // on the hotspot channel.
-    void PlayHotspotSound(const ContentElement* hotspot, std::int32_t fadeMs);
+    void PlayHotspotSound(const HotspotElement* hotspot, std::int32_t fadeMs);
     // The drawable's first rule, without looping, on the first event
     // channel with nothing on it; nothing when all are busy.
     void PlayDrawableEventSound(const ContentElement* drawable);

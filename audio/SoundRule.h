@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "audio/SoundVocabulary.h"
 #include "content/ContentElement.h"
 #include "content/DrawableElement.h"
+#include "content/HotspotElement.h"
 #include "content/ObjectHolder.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
@@ -41,14 +41,8 @@ enum class SoundRuleKind : std::int32_t {
     Placed = 5,         // scene event: a panel is placed
 };
 
-// The content kind still to come that a rule's paths may name.
-enum class SoundTargetKind { Other, Hotspot };
-
 class SoundRule : public ContentElement {
 public:
-    // Tells whether an element is exactly a hotspot (Other for the rest).
-    using TargetClassifier = std::function<SoundTargetKind(const ContentElement&)>;
-
     SoundRule() = default;
 
     std::string_view GetElementName() const override;
@@ -83,7 +77,7 @@ public:
     // The target when it is exactly a scene content, or exactly a hotspot;
     // else null.
     SceneContentElement* GetContentTarget() const;
-    ContentElement* GetHotspotTarget() const;
+    HotspotElement* GetHotspotTarget() const;
     // The scene definition the target belongs to, or null.
     SceneDefinition* GetOwner() const;
     // The element at the drawable path when it is a drawable of any kind,
@@ -103,13 +97,6 @@ public:
 
     // The element name and a suffix.
     std::string DescribeName() const;
-
-    // The hotspot kind is still to come. Until it is, rules learn whether an
-    // element is a hotspot from the classifier installed here; with none, no
-    // element is, and the lookups that need hotspots find nothing. Once the
-    // kind exists, the test becomes a type test like the others and this
-    // goes. Install before rules are indexed; returns the previous one.
-    static TargetClassifier SetTargetClassifier(TargetClassifier classifier);
 
 private:
     ContentElement* GetTarget() const { return FindElement(this, m_targetPath); }

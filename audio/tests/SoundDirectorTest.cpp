@@ -9,6 +9,7 @@
 
 #include "audio/tests/SoundDirectorFixture.h"
 #include "audio/tests/TestContentKinds.h"
+#include "content/HotspotElement.h"
 #include "engine/Debug.h"
 
 namespace game {
@@ -274,8 +275,7 @@ TEST_F(SoundDirectorTest, ADrawableEventTakesTheFirstFreeEventChannel) {
 }
 
 TEST_F(SoundDirectorTest, AHotspotPlaysItsLastChosenRuleOnTheHotspotChannel) {
-    testing::TestKindsInstalled kinds;
-    auto knob = std::make_shared<testing::TestHotspot>();
+    auto knob = std::make_shared<HotspotElement>();
     knob->SetNameWithUniqueId("knob");
     At("hall/scene-1/door")->AddChild(knob);
     LoadRules(testing::Sound("knob-1", "focus", "target=\"hall/scene-1/door/knob\" clip=\"knob/one.wav\"") +

@@ -10,6 +10,7 @@
 #include "audio/tests/ClipLoaderFixture.h"
 #include "audio/tests/TestContentKinds.h"
 #include "content/DocumentElement.h"
+#include "content/HotspotElement.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "content/VariantElements.h"
@@ -59,7 +60,7 @@ protected:
         root->SetNameWithUniqueId("level");
         scene = Add<SceneDefinition>(*root, "scene-1");
         door = Add<SceneContentElement>(*scene, "door");
-        knob = Add<testing::TestHotspot>(*door, "knob");
+        knob = Add<HotspotElement>(*door, "knob");
         anim = Add<testing::DerivedDrawable>(*door, "anim");
         odd = Add<testing::DerivedContent>(*scene, "odd");
         floating = Add<SceneContentElement>(*root, "floating");
@@ -76,7 +77,6 @@ protected:
         table->SortRules();
     }
 
-    testing::TestKindsInstalled kinds;
     std::shared_ptr<DocumentElement> root;
     std::shared_ptr<ContentElement> scene, door, knob, anim, odd, floating, ending;
     std::shared_ptr<SoundRuleTable> table;
@@ -160,15 +160,16 @@ TEST_F(SoundRuleTableTest, OutsideTheDocumentNoPathFindsAnything) {
     EXPECT_TRUE(table->GetVariantRules().empty());
 }
 
-TEST_F(SoundRuleTableTest, WithoutTheHotspotKindNoHotspotIsFound) {
-    SoundRule::TargetClassifier installed = SoundRule::SetTargetClassifier({});
-    Load(Rule("knob-focus", "focus", "target=\"scene-1/door/knob\"") +
+TEST_F(SoundRuleTableTest, AHotspotOfADerivedKindIsNoHotspotAndGivesNoOwner) {
+    auto handle = Add<testing::DerivedHotspot>(*door, "handle");
+    Load(Rule("handle-focus", "focus", "target=\"scene-1/door/handle\" channel=\"H\"") +
          Rule("variant-panel", "panel", "alternative=\"story/ending\""));
-    EXPECT_EQ(table->GetHotspotRules(knob.get()), nullptr);
+    EXPECT_EQ(table->GetRules()[0]->GetHotspotTarget(), nullptr);
+    EXPECT_EQ(table->GetRules()[0]->GetOwner(), nullptr);
+    EXPECT_EQ(table->GetHotspotRules(handle.get()), nullptr);
     EXPECT_EQ(table->GetOwnerRules(scene.get()), nullptr);
-    // Alternatives are a kind of their own: no classifier decides them.
+    EXPECT_TRUE(table->GetOwnerChannels().empty());
     EXPECT_EQ(table->GetRules()[1]->GetAlternative(), ending.get());
-    SoundRule::SetTargetClassifier(std::move(installed));
 }
 
 TEST_F(SoundRuleTableTest, ARuleThatDoesNotReadIsLeftOutAndTheTableReadsOn) {
