@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "content/ContentElement.h"
 #include "engine/ClassRegistry.h"
@@ -19,7 +20,10 @@
 
 namespace game {
 
+class LayerElement;
 class NodeDefinition;
+class SceneController;
+class SceneDefinition;
 class ScriptBinding;
 
 // The type a behaviour expects of one parameter: a name for messages and the
@@ -60,6 +64,22 @@ public:
     // Called after Bind with no definition, and by a panel with its node
     // definition when it sets up its states. The result is not used.
     virtual bool Reset(NodeDefinition* definition) = 0;
+
+    // ---- Asked by the panels, once per pass of the rules engine ----
+    //
+    // Neutral here (no output, nothing changed); behaviours with an output
+    // answer them.
+
+    // Works out the behaviour's output for the scene as it is now.
+    virtual void Evaluate(SceneController& controller) { (void)controller; }
+    // The layers of the scene definition whose drawables the behaviour
+    // changed since it was last asked; they are taken out of the behaviour.
+    virtual std::vector<LayerElement*> TakeChangedLayers(const SceneDefinition& scene) {
+        (void)scene;
+        return {};
+    }
+    // Whether the output changed since the last call; the mark is cleared.
+    virtual bool TakeChanged() { return false; }
 };
 
 using BehaviourRegistry = engine::ClassRegistry<IContentBehaviour>;

@@ -1,0 +1,166 @@
+// The rules engine of the play scene. It keeps every panel in creation order
+// and answers what the content asks about them: whether a condition holds
+// now (state conditions, condition groups, rules used as conditions),
+// whether a relation between two panels holds (grid adjacency, attachment,
+// containment), and which actions may be performed now and by or on which
+// panel. At the end of every fixed-point pass it hands each panel its held
+// relations and possible actions, which the panel shows on its frame.
+//
+// Missing pieces make a question fail rather than raise: no target, no
+// panel, an unset cell, an unknown placement kind, mode or relation kind.
+//
+// Still to come with the scene controller's frame: the fixed-point pass
+// itself (RunToFixpoint, the rule propagation and the mode progression).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "content/ConditionElement.h"
+#include "content/IConditionEvaluator.h"
+#include "foundation/CellCoord.h"
+#include "foundation/RelationKind.h"
+#include "scene/ISceneListener.h"
+#include "scene/ISceneNodeListener.h"
+
+namespace game {
+
+class ContentElement;
+class DebugLogger;
+class HotspotElement;
+class NodeDefinition;
+class RelationElement;
+class RuleElement;
+class SceneController;
+class SceneNode;
+
+class RuleBoard : public IConditionEvaluator {
+public:
+    using RelationList = std::vector<RelationElement*>;
+
+    // Enabled and clean; registers its controller listener with the
+    // controller, which must outlive the board or drop it first.
+    explicit RuleBoard(SceneController& controller);
+    // Takes its listeners off the controller and off every panel it holds.
+    ~RuleBoard() override;
+    RuleBoard(const RuleBoard&) = delete;
+    RuleBoard& operator=(const RuleBoard&) = delete;
+
+    // ---- Panels ------------------------------------------------------------------
+
+    // Appends the panel and listens to it.
+    void AddNode(SceneNode& node);
+    // Takes it out and stops listening to it.
+    void RemoveNode(SceneNode& node);
+    const std::vector<SceneNode*>& GetNodes() const { return nodes_; }
+    // The first panel, in list order, whose definition is the same element;
+    // null when none.
+    SceneNode* GetNode(const ContentElement* definition) const;
+
+    // ---- Dirty flag --------------------------------------------------------------
+
+    bool IsEnabled() const { return enabled_; }
+    // Changes only when the value differs; switching on marks the board dirty.
+    void SetEnabled(bool value);
+    // Sets dirty when enabled; a disabled board is never marked.
+    void MarkDirty();
+    bool IsDirty() const { return dirty_; }
+
+    // ---- Conditions --------------------------------------------------------------
+
+    // A null condition holds; a state condition is its test exclusive-or its
+    // negation; a group combines its children; any other element fails.
+    bool EvaluateCondition(ConditionElement* condition);
+    bool EvaluateCondition(ConditionElement& condition) override { return EvaluateCondition(&condition); }
+    // A null or empty list holds, whatever the mode. Any: the first that
+    // holds; all: the first that fails; expression: every condition is
+    // evaluated and its result stored under its name (a later one of the
+    // same name wins), then the expression decides. Any other mode fails.
+    bool EvaluateConditionList(const ConditionSet::ConditionList* conditions, ConditionNameTable* names,
+                               ConditionMode mode, const ConditionExpression* expression);
+    // The rule's conditions as a list; a null rule holds.
+    bool EvaluateRule(RuleElement* rule);
+    // The placement test and the test of the target's class, without the
+    // negation.
+    bool EvaluateStateCondition(StateCondition& condition);
+    bool TestPlacement(NodeDefinition* definition, StateConditionKind kind, bool pointedOnly, CellCoord cell);
+    // The element's condition; true when it has none (or for no element).
+    bool EvaluateRelationCondition(RelationElement* relation);
+    bool EvaluateHotspotCondition(HotspotElement* hotspot);
+
+    // ---- Relations ---------------------------------------------------------------
+
+    // The grid relation from the cell of a to the cell of b: RowBefore,
+    // RowAfter, ColumnAfter or ColumnBefore for neighbours, None otherwise
+    // (the same cell, a diagonal, farther, or either in no cell).
+    RelationKind GetAdjacency(NodeDefinition* a, NodeDefinition* b);
+    bool RelationHolds(RelationElement* relation);
+    // checkSource: the owner panel shows the content that declares the
+    // relation. checkTarget: the target panel shows one of the contents the
+    // relation accepts (or a hotspot of one, when the relation allows it).
+    // Then the relation's condition must hold.
+    bool CanPerform(RelationElement* relation, bool checkSource, bool checkTarget);
+    // New lists of the panel's content relations that hold, or that can be
+    // performed, in list order.
+    RelationList GetHeldRelations(SceneNode& node);
+    RelationList GetPerformableRelations(SceneNode& node);
+    // Works out the held relations and possible actions of every panel and
+    // hands them out (SceneNode::SetRelations).
+    void UpdatePossibleActions();
+
+    // The listener the board registers on every panel; the fixed-point pass
+    // takes it off the panels while it runs.
+    ISceneNodeListener& GetNodeListener() { return nodeListener_; }
+
+    static DebugLogger& Logger();
+
+    // Conditions nested deeper than this (a rule whose condition comes back
+    // to the rule, through relations or other rules) fail with an error
+    // instead of recursing without end.
+    static constexpr int MaxConditionDepth = 64;
+
+private:
+    class NodeListener : public ISceneNodeListener {
+    public:
+        explicit NodeListener(RuleBoard& board) : board_(board) {}
+        void OnContentChanged(SceneNode& node) override;
+        void OnNodeChanged(SceneNode& node) override;
+        void OnStatesChanged(SceneNode& node) override;
+
+    private:
+        RuleBoard& board_;
+    };
+
+    class ControllerListener : public ISceneListener {
+    public:
+        explicit ControllerListener(RuleBoard& board) : board_(board) {}
+        void OnHoverChanged(SceneController& controller, SceneNode* node) override;
+        void OnBoardChanged(SceneController& controller) override;
+
+    private:
+        RuleBoard& board_;
+    };
+
+    // Guards the depth of nested condition evaluations.
+    class DepthGuard;
+
+    std::size_t IndexOf(const SceneNode* node) const;
+
+    NodeListener nodeListener_;
+    ConditionText conditionText_;
+    std::vector<SceneNode*> nodes_;
+    SceneController& controller_;
+    ControllerListener controllerListener_;
+    bool enabled_ = true;
+    bool dirty_ = false;
+    int depth_ = 0;
+    bool depthReported_ = false;
+    // Per panel (by list position), the lists UpdatePossibleActions fills;
+    // kept so that a pass allocates nothing once they have grown.
+    std::vector<RelationList> heldScratch_;
+    std::vector<RelationList> possibleScratch_;
+    // Stands for the name table of an expression list that has none.
+    ConditionNameTable scratchNames_;
+};
+
+}  // namespace game
