@@ -11,7 +11,7 @@
 //     (sprite sheets, the content load job, sound rules, the scene), app
 //     activation for the social SDK, the quit request and its dialog;
 //   - the menu: show, toggle and close the menu, the menu button, the
-//     user-interface sounds and the menu actions;
+//     menu's own user-interface sounds and the menu actions;
 //   - the mixer's volume parameters and its menu snapshots;
 //   - references handed out unchanged (screen layout, materials, shader,
 //     sprites, overlay effect, frame table) once their types exist.
@@ -31,6 +31,8 @@
 #include "engine/Transform.h"
 
 namespace game {
+
+class RandomClipPlayer;
 
 // One entry of the mixer-group table, in table order: a sound whose key
 // begins with the prefix is routed to the entry's group.
@@ -96,6 +98,28 @@ public:
     // Whether a pause is waiting for the source.
     static bool IsPauseLaterPending(const engine::AudioSource* source);
 
+    // --- user-interface sounds (operations of the instance)
+
+    // Mixer-group keys of the interface sounds and of their alternate group.
+    static constexpr std::string_view UiSoundKey = "UI";
+    static constexpr std::string_view AlternateUiSoundKey = "UIAlt";
+
+    // PlayUiSoundOnGroup on the interface group.
+    void PlayUiSound(RandomClipPlayer* player);
+    // Nothing without a player; otherwise the player's next clip on the
+    // first audio source of this object that is not playing (nothing when
+    // all are), routed to the interface group or its alternate.
+    void PlayUiSoundOnGroup(RandomClipPlayer* player, bool alternate);
+
+    // The scene's tap feedback: a tap beside the hotspots of a settled panel
+    // that has a hint hotspot, of one that has none, and on a panel that is
+    // not settled (also the fade indicator's sound). Null when not set.
+    RandomClipPlayer* TapHintSound() const;
+    RandomClipPlayer* TapSound() const;
+    RandomClipPlayer* IndicatorSound() const;
+    void SetTapSounds(RandomClipPlayer* tapHint, RandomClipPlayer* tap,
+                      RandomClipPlayer* indicator);
+
     // --- scene-wide references (null without an instance)
 
     static engine::Transform* LayoutRoot();
@@ -137,6 +161,12 @@ private:
     // (0.1 s) join with the engine's audio.
     engine::Ref<engine::Transform> m_layoutRoot;
     engine::Ref<engine::GameObject> m_hintMarker;
+    // The audio sources on this object when Awake ran; they play the
+    // interface sounds.
+    std::vector<engine::Ref<engine::AudioSource>> m_uiSources;
+    engine::Ref<RandomClipPlayer> m_tapHintSound;
+    engine::Ref<RandomClipPlayer> m_tapSound;
+    engine::Ref<RandomClipPlayer> m_indicatorSound;
     bool m_cursorVisible = true;
     float m_playTime = 0.0f;
     bool m_menuOpen = false;

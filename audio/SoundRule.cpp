@@ -13,11 +13,6 @@ namespace {
 
 namespace words = SoundVocabulary;
 
-SoundRule::TargetClassifier& Classifier() {
-    static SoundRule::TargetClassifier* classifier = new SoundRule::TargetClassifier;
-    return *classifier;
-}
-
 // Seconds to whole milliseconds, the product in single precision.
 std::int32_t ToMilliseconds(float seconds) { return engine::TruncToInt(seconds * 1000.0f); }
 
@@ -28,12 +23,6 @@ constexpr float kShortestWaitingFade = 0.1f;
 template <class T>
 T* ExactlyA(ContentElement* element) {
     return element != nullptr && typeid(*element) == typeid(T) ? static_cast<T*>(element) : nullptr;
-}
-
-bool IsA(const ContentElement* element, SoundTargetKind kind) {
-    if (element == nullptr) return false;
-    const SoundRule::TargetClassifier& classifier = Classifier();
-    return classifier && classifier(*element) == kind;
 }
 
 }  // namespace
@@ -91,17 +80,14 @@ ContentElement* SoundRule::FindElement(const ContentElement* element, std::strin
 
 SceneContentElement* SoundRule::GetContentTarget() const { return ExactlyA<SceneContentElement>(GetTarget()); }
 
-ContentElement* SoundRule::GetHotspotTarget() const {
-    ContentElement* target = GetTarget();
-    return IsA(target, SoundTargetKind::Hotspot) ? target : nullptr;
-}
+HotspotElement* SoundRule::GetHotspotTarget() const { return ExactlyA<HotspotElement>(GetTarget()); }
 
 SceneDefinition* SoundRule::GetOwner() const {
     ContentElement* target = GetTarget();
     if (target == nullptr) return nullptr;
     if (SceneDefinition* scene = ExactlyA<SceneDefinition>(target)) return scene;
     if (ExactlyA<SceneContentElement>(target) != nullptr) return ExactlyA<SceneDefinition>(target->GetParent());
-    if (IsA(target, SoundTargetKind::Hotspot)) {
+    if (ExactlyA<HotspotElement>(target) != nullptr) {
         ContentElement* content = ExactlyA<SceneContentElement>(target->GetParent());
         return content != nullptr ? ExactlyA<SceneDefinition>(content->GetParent()) : nullptr;
     }
@@ -112,9 +98,8 @@ DrawableElement* SoundRule::GetDrawableTarget() const {
     return dynamic_cast<DrawableElement*>(FindElement(this, m_drawablePath));
 }
 
-ContentElement* SoundRule::GetAlternative() const {
-    ContentElement* element = FindElement(this, m_alternativePath);
-    return IsA(element, SoundTargetKind::VariantAlternative) ? element : nullptr;
+WrapperElement* SoundRule::GetAlternative() const {
+    return ExactlyA<WrapperElement>(FindElement(this, m_alternativePath));
 }
 
 std::shared_ptr<ObjectHolder> SoundRule::GetClipHolder() {
@@ -137,12 +122,6 @@ SoundSpec* SoundRule::GetSpec() {
 
 std::string SoundRule::DescribeName() const {
     return std::string(GetElementName()) + std::string(words::RuleDescribeSuffix);
-}
-
-SoundRule::TargetClassifier SoundRule::SetTargetClassifier(TargetClassifier classifier) {
-    TargetClassifier previous = std::move(Classifier());
-    Classifier() = std::move(classifier);
-    return previous;
 }
 
 }  // namespace game

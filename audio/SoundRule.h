@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +22,11 @@
 #include "audio/SoundVocabulary.h"
 #include "content/ContentElement.h"
 #include "content/DrawableElement.h"
+#include "content/HotspotElement.h"
 #include "content/ObjectHolder.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
+#include "content/VariantElements.h"
 #include "engine/NumberText.h"
 
 namespace game {
@@ -40,15 +41,8 @@ enum class SoundRuleKind : std::int32_t {
     Placed = 5,         // scene event: a panel is placed
 };
 
-// The content kinds still to come that a rule's paths may name.
-enum class SoundTargetKind { Other, Hotspot, VariantAlternative };
-
 class SoundRule : public ContentElement {
 public:
-    // Tells whether an element is exactly a hotspot or a variant
-    // alternative (Other for the rest).
-    using TargetClassifier = std::function<SoundTargetKind(const ContentElement&)>;
-
     SoundRule() = default;
 
     std::string_view GetElementName() const override;
@@ -83,15 +77,15 @@ public:
     // The target when it is exactly a scene content, or exactly a hotspot;
     // else null.
     SceneContentElement* GetContentTarget() const;
-    ContentElement* GetHotspotTarget() const;
+    HotspotElement* GetHotspotTarget() const;
     // The scene definition the target belongs to, or null.
     SceneDefinition* GetOwner() const;
     // The element at the drawable path when it is a drawable of any kind,
     // else null.
     DrawableElement* GetDrawableTarget() const;
-    // The element at the alternative path when it is a variant
+    // The element at the alternative path when it is exactly a variant
     // alternative, else null.
-    ContentElement* GetAlternative() const;
+    WrapperElement* GetAlternative() const;
 
     // Null without a clip path; otherwise the holder loaded on the first
     // call and kept, also when it found no clip.
@@ -103,14 +97,6 @@ public:
 
     // The element name and a suffix.
     std::string DescribeName() const;
-
-    // The hotspot and variant-alternative kinds are still to come. Until
-    // they are, rules learn whether an element is one of them from the
-    // classifier installed here; with none, no element is, and the lookups
-    // that need them find nothing. Once the kinds exist, the tests become
-    // type tests like the others and this goes. Install before rules are
-    // indexed; returns the previous one.
-    static TargetClassifier SetTargetClassifier(TargetClassifier classifier);
 
 private:
     ContentElement* GetTarget() const { return FindElement(this, m_targetPath); }

@@ -10,8 +10,10 @@
 #include "audio/tests/ClipLoaderFixture.h"
 #include "audio/tests/TestContentKinds.h"
 #include "content/DocumentElement.h"
+#include "content/HotspotElement.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
+#include "content/VariantElements.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/RegistryFixture.h"
 #include "engine/Debug.h"
@@ -47,7 +49,7 @@ RuleIds Ids(const SoundRuleTable::RuleList* rules) {
 //         anim (a drawable of a derived kind)
 //       odd (a kind derived from scene content: not a scene content itself)
 //     floating (scene content outside any scene definition)
-//     story
+//     story (variant)
 //       ending (variant alternative)
 //     level-sounds (the table)
 class SoundRuleTableTest : public testing::RegistryTest {
@@ -58,12 +60,12 @@ protected:
         root->SetNameWithUniqueId("level");
         scene = Add<SceneDefinition>(*root, "scene-1");
         door = Add<SceneContentElement>(*scene, "door");
-        knob = Add<testing::TestHotspot>(*door, "knob");
+        knob = Add<HotspotElement>(*door, "knob");
         anim = Add<testing::DerivedDrawable>(*door, "anim");
         odd = Add<testing::DerivedContent>(*scene, "odd");
         floating = Add<SceneContentElement>(*root, "floating");
-        auto story = Add<ContentElement>(*root, "story");
-        ending = Add<testing::TestAlternative>(*story, "ending");
+        auto story = Add<ListElement>(*root, "story");
+        ending = Add<WrapperElement>(*story, "ending");
         table = std::make_shared<SoundRuleTable>("level-sounds");
     }
 
@@ -75,7 +77,6 @@ protected:
         table->SortRules();
     }
 
-    testing::TestKindsInstalled kinds;
     std::shared_ptr<DocumentElement> root;
     std::shared_ptr<ContentElement> scene, door, knob, anim, odd, floating, ending;
     std::shared_ptr<SoundRuleTable> table;
@@ -96,7 +97,7 @@ TEST_F(SoundRuleTableTest, TheIndexesFileEachRuleUnderTheKeysItsKindAndTargetGiv
          Rule("scene-panel", "panel", "target=\"scene-1\"") +
          Rule("floating-panel", "panel", "target=\"floating\"") +
          Rule("variant-panel", "panel", "alternative=\"story/ending\"") +
-         Rule("anim-event", "drawable", "drawable=\"scene-1/door/anim\"") +
+         Rule("anim-event", "drawable", "drawable=\"scene-1/door/anim\" alternative=\"story\"") +
          Rule("door-event", "drawable", "drawable=\"scene-1/door\"") +
          Rule("odd-kind", "9", "target=\"scene-1/door\""));
     ASSERT_EQ(table->GetRules().size(), 12u);
@@ -116,6 +117,7 @@ TEST_F(SoundRuleTableTest, TheIndexesFileEachRuleUnderTheKeysItsKindAndTargetGiv
     EXPECT_EQ(Ids(&table->GetVariantRules()), (RuleIds{"floating-panel", "variant-panel"}));
     EXPECT_EQ(table->GetRules()[8]->GetAlternative(), ending.get());
     EXPECT_EQ(table->GetRules()[0]->GetAlternative(), nullptr);
+    EXPECT_EQ(table->GetRules()[9]->GetAlternative(), nullptr);  // the variant, not an alternative
 
     EXPECT_EQ(Ids(table->GetDrawableRules(anim.get())), (RuleIds{"anim-event"}));
     EXPECT_EQ(table->GetDrawableRules(door.get()), nullptr);
@@ -158,14 +160,16 @@ TEST_F(SoundRuleTableTest, OutsideTheDocumentNoPathFindsAnything) {
     EXPECT_TRUE(table->GetVariantRules().empty());
 }
 
-TEST_F(SoundRuleTableTest, WithoutTheHotspotKindNoHotspotIsFound) {
-    SoundRule::TargetClassifier installed = SoundRule::SetTargetClassifier({});
-    Load(Rule("knob-focus", "focus", "target=\"scene-1/door/knob\"") +
+TEST_F(SoundRuleTableTest, AHotspotOfADerivedKindIsNoHotspotAndGivesNoOwner) {
+    auto handle = Add<testing::DerivedHotspot>(*door, "handle");
+    Load(Rule("handle-focus", "focus", "target=\"scene-1/door/handle\" channel=\"H\"") +
          Rule("variant-panel", "panel", "alternative=\"story/ending\""));
-    EXPECT_EQ(table->GetHotspotRules(knob.get()), nullptr);
+    EXPECT_EQ(table->GetRules()[0]->GetHotspotTarget(), nullptr);
+    EXPECT_EQ(table->GetRules()[0]->GetOwner(), nullptr);
+    EXPECT_EQ(table->GetHotspotRules(handle.get()), nullptr);
     EXPECT_EQ(table->GetOwnerRules(scene.get()), nullptr);
-    EXPECT_EQ(table->GetRules()[1]->GetAlternative(), nullptr);
-    SoundRule::SetTargetClassifier(std::move(installed));
+    EXPECT_TRUE(table->GetOwnerChannels().empty());
+    EXPECT_EQ(table->GetRules()[1]->GetAlternative(), ending.get());
 }
 
 TEST_F(SoundRuleTableTest, ARuleThatDoesNotReadIsLeftOutAndTheTableReadsOn) {

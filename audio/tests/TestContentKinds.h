@@ -1,49 +1,19 @@
-// Small element kinds standing in the audio tests for the content kinds that
-// sound rules target and that are still to come (hotspots, variant
-// alternatives), the classifier that tells them apart, and kinds derived from
-// the scene content and drawable kinds.
+// Kinds derived from the scene content, hotspot and drawable kinds, for the
+// audio tests: a rule's target and owner are found by exact kind, its
+// drawable by any drawable kind.
 #pragma once
 
-#include <string_view>
-#include <typeinfo>
-
-#include "audio/SoundRule.h"
-#include "content/ContentElement.h"
 #include "content/DrawableElement.h"
+#include "content/HotspotElement.h"
 #include "content/SceneContentElement.h"
 
 namespace game::testing {
 
-class TestHotspot : public ContentElement {
-public:
-    std::string_view GetElementName() const override { return "hotspot"; }
-};
-class TestAlternative : public ContentElement {
-public:
-    std::string_view GetElementName() const override { return "alternative"; }
-};
-// Not a scene content itself: the owner walk tests exact kinds.
+// Not a scene content itself.
 class DerivedContent : public SceneContentElement {};
+// Not a hotspot itself.
+class DerivedHotspot : public HotspotElement {};
 // Still a drawable.
 class DerivedDrawable : public DrawableElement {};
-
-inline SoundTargetKind ClassifyTestKinds(const ContentElement& element) {
-    const std::type_info& type = typeid(element);
-    if (type == typeid(TestHotspot)) return SoundTargetKind::Hotspot;
-    if (type == typeid(TestAlternative)) return SoundTargetKind::VariantAlternative;
-    return SoundTargetKind::Other;
-}
-
-// Installs the test kinds' classifier while it lives.
-class TestKindsInstalled {
-public:
-    TestKindsInstalled() : previous_(SoundRule::SetTargetClassifier(&ClassifyTestKinds)) {}
-    ~TestKindsInstalled() { SoundRule::SetTargetClassifier(std::move(previous_)); }
-    TestKindsInstalled(const TestKindsInstalled&) = delete;
-    TestKindsInstalled& operator=(const TestKindsInstalled&) = delete;
-
-private:
-    SoundRule::TargetClassifier previous_;
-};
 
 }  // namespace game::testing
