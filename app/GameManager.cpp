@@ -70,10 +70,22 @@ void GameManager::Awake() {
     // 4. Achievements and the cloud save status.
     Achievements::Initialize();
     CloudSaveStatus::Init();
-    // 5.-12. The localizer load (which reads the settings), the mixer's
-    // parameters and volumes, the slideshow, the shared sprites, the cursor,
-    // the objects hidden at start, the gesture source and the close of the
-    // menu at the end of the first frame: with the start-up sequence.
+    // 5.-7. The localizer load (which reads the settings), the mixer's
+    // parameters and volumes, the slideshow: with the start-up sequence.
+    // 8. The shared sprites.
+    PublishSharedSprites();
+    // 9.-12. The cursor, the objects hidden at start, the gesture source and
+    // the close of the menu at the end of the first frame: with the start-up
+    // sequence.
+}
+
+void GameManager::SetSharedSprites(const std::array<engine::Sprite*, SharedSpriteCount>& sprites) {
+    for (int i = 0; i < SharedSpriteCount; ++i) m_sharedSprites[i] = sprites[i];
+    if (Instance() == this) PublishSharedSprites();
+}
+
+void GameManager::PublishSharedSprites() const {
+    for (int i = 0; i < SharedSpriteCount; ++i) s_sharedSprites[i] = SpriteHandle(m_sharedSprites[i].Get());
 }
 
 void GameManager::Update() {

@@ -14,9 +14,10 @@
 //     menu's own user-interface sounds and the menu actions;
 //   - the mixer's volume parameters and its menu snapshots;
 //   - references handed out unchanged (screen layout, materials, shader,
-//     sprites, overlay effect, frame table) once their types exist.
+//     overlay effect, frame table) once their types exist.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "engine/Sprite.h"
 #include "engine/Transform.h"
+#include "presentation/SpriteHandle.h"
 
 namespace game {
 
@@ -132,7 +135,23 @@ public:
     // An empty hook of the instance.
     static void NotifyNoOp(int kind);
 
+    // --- shared sprites (class-wide): the scene's eight sprites as
+    // handles, published by Awake; the node views draw the hotspot
+    // indicators with them. Empty handles until published.
+    static constexpr int SharedSpriteCount = 8;
+    static const SpriteHandle& SharedSprite1() { return s_sharedSprites[0]; }
+    static const SpriteHandle& SharedSprite2() { return s_sharedSprites[1]; }
+    static const SpriteHandle& SharedSprite3() { return s_sharedSprites[2]; }
+    static const SpriteHandle& SharedSprite4() { return s_sharedSprites[3]; }
+    static const SpriteHandle& SharedSprite5() { return s_sharedSprites[4]; }
+    static const SpriteHandle& SharedSprite6() { return s_sharedSprites[5]; }
+    static const SpriteHandle& SharedSprite7() { return s_sharedSprites[6]; }
+    static const SpriteHandle& SharedSprite8() { return s_sharedSprites[7]; }
+
     // Scene set-up (the inspector references of the scene).
+    // The eight shared sprites in order; published at once when this is the
+    // instance, else by its Awake.
+    void SetSharedSprites(const std::array<engine::Sprite*, SharedSpriteCount>& sprites);
     void SetMixerGroups(std::vector<MixerGroupEntry> entries) { m_mixerGroups = std::move(entries); }
     void SetLayoutRoot(engine::Transform* root) { m_layoutRoot = root; }
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
@@ -175,10 +194,16 @@ private:
     // Sum of the frame deltas of all frames with the menu open.
     float m_pausedTime = 0.0f;
     int m_pausedFrames = 0;
+    // m_sharedSprite1 ... m_sharedSprite8.
+    std::array<engine::Ref<engine::Sprite>, SharedSpriteCount> m_sharedSprites;
+
+    // Publishes m_sharedSprites as new handles.
+    void PublishSharedSprites() const;
+    static inline std::array<SpriteHandle, SharedSpriteCount> s_sharedSprites;
 
     // Start-up and title fields (title state, state time, ready flag, content
     // root, frame table, scene controller, gesture source, story listener,
-    // shared sprites, fade image, slideshow, title music) join with the
+    // fade image, slideshow, title music) join with the
     // start-up sequence; the menu's fields with the menu.
 };
 

@@ -7,8 +7,14 @@
 
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
+#include "content/DocumentElement.h"
+#include "content/HotspotElement.h"
+#include "engine/FloatConvert.h"
 #include "engine/Image.h"
 #include "engine/Transform.h"
+#include "foundation/MathUtil.h"
+#include "foundation/TuningValues.h"
+#include "scene/SceneNode.h"
 
 namespace game {
 
@@ -19,6 +25,7 @@ using engine::Vector2;
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPi = 3.14159265358979323846f;
 
 // Fills the parent's rectangle: the frame and its mirror.
 void Stretch(RectTransform& rt) {
@@ -242,7 +249,7 @@ void NodeView::Tick(std::int64_t nowMs) {
         m_indicatorProgress = static_cast<float>(std::clamp(progress, 0.0, 1.0));
     }
     m_lastTickMs = nowMs;
-    // The indicator update joins here with the hotspot indicators.
+    UpdateIndicators();
 }
 
 // --- hotspots
@@ -255,6 +262,188 @@ void NodeView::ClearHotspots() {
 void NodeView::AddHotspot(HotspotElement* hotspot) {
     m_hotspots.push_back(hotspot);
     m_indicatorProgress = 0.0f;
+}
+
+void NodeView::RemoveHotspot(HotspotElement* hotspot) {
+    if (hotspot != nullptr) hotspot->HideIndicator();
+    const auto found = std::find(m_hotspots.begin(), m_hotspots.end(), hotspot);
+    if (found != m_hotspots.end()) m_hotspots.erase(found);
+    m_indicatorProgress = 0.0f;
+    if (hotspot != nullptr) hotspot->HideIndicator();
+}
+
+HotspotElement* NodeView::FindHotspot(int kind) const {
+    for (HotspotElement* hotspot : m_hotspots) {
+        if (hotspot->GetKind() == kind) return hotspot;
+    }
+    return nullptr;
+}
+
+void NodeView::HideAllIndicators() {
+    for (HotspotElement* hotspot : m_hotspots) hotspot->HideIndicator();
+}
+
+// --- where hotspots lie
+
+RectD NodeView::ViewRect() const {
+    return RectD(0.0, 0.0, static_cast<double>(m_size.x), static_cast<double>(m_size.y));
+}
+
+RectD NodeView::AnchorRect(int anchor) {
+    const double s = HotspotElement::MarkerSidePixels / static_cast<double>(DocumentElement::ViewSize);
+    constexpr double m = 0.05;
+    double x = 0.0;
+    double y = 0.0;
+    switch (anchor) {
+        case 0: x = 0.5 - s / 2.0; y = m; break;
+        case 1: x = 0.5 - s / 2.0; y = 1.0 - s - m; break;
+        case 2: x = 1.0 - s - m; y = 0.5 - s / 2.0; break;
+        case 3: x = m; y = 0.5 - s / 2.0; break;
+        case 4: x = 1.0 - s - m; y = m; break;
+        case 5: x = m; y = m; break;
+        case 6: x = 1.0 - s - m; y = 1.0 - s - m; break;
+        case 7: x = m; y = 1.0 - s - m; break;
+        default: break;
+    }
+    return RectD(x, y, s, s);
+}
+
+int NodeView::NearestAnchor(const RectD& r) {
+    const Vector2 corner = r.Position();
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    bool first = true;
+    for (int anchor : s_anchorOrder) {
+        const float distance = Vector2::Distance(AnchorRect(anchor).Position(), corner);
+        if (first || distance < bestDistance) {
+            best = anchor;
+            bestDistance = distance;
+            first = false;
+        }
+    }
+    return best;
+}
+
+RectD NodeView::PlaceHotspot(const HotspotElement* hotspot) const {
+    RectD area = m_placementMode == 2 ? hotspot->GetTouchArea() : hotspot->GetMarkerRect();
+    const int kind = hotspot->GetKind();
+    if (kind >= 2 && kind <= 6) area = AnchorRect(hotspot->GetMode());
+    return area;
+}
+
+Vector2 NodeView::GetHotspotArea(const HotspotElement* hotspot) const {
+    return ViewRect().LerpRect(PlaceHotspot(hotspot)).Center();
+}
+
+std::vector<Vector2> NodeView::GetHotspotPoints() const {
+    std::vector<Vector2> points;
+    for (const HotspotElement* hotspot : m_hotspots) {
+        const Vector2 centre = GetHotspotArea(hotspot);
+        const Vector2 point(static_cast<float>(engine::TruncToInt(centre.x)),
+                            static_cast<float>(engine::TruncToInt(centre.y)));
+        const bool known = std::any_of(points.begin(), points.end(),
+                                       [&](Vector2 p) { return p.x == point.x && p.y == point.y; });
+        if (!known) points.push_back(point);
+    }
+    return points;
+}
+
+HotspotElement* NodeView::HitTestHotspot(float x, float y, double maximumDistance) const {
+    const Vector2 p(x, y);
+    const RectD view = ViewRect();
+    HotspotElement* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (HotspotElement* hotspot : m_hotspots) {
+        const bool marker = hotspot->IsMarkerKind();
+        if (marker && !TuningValues::MarkerHitTest) continue;
+        RectD r = view.LerpRect(PlaceHotspot(hotspot));
+        if (marker) r = r.ScaleAboutCenter(2.0 * static_cast<double>(TuningValues::HotspotScale));
+        const float distance = Vector2::Distance(r.Center(), p);
+        if (maximumDistance == 0.0) {
+            if (r.ToRect().Contains(p) && distance < bestDistance) {
+                best = hotspot;
+                bestDistance = distance;
+            }
+        } else if (maximumDistance > 0.0) {
+            if (distance < bestDistance && static_cast<double>(distance) <= maximumDistance) {
+                best = hotspot;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+// --- indicators
+
+void NodeView::UpdateIndicators() {
+    UpdateIndicators(m_node != nullptr && m_node->IsBusy(), m_node != nullptr && m_node->IsSettled());
+}
+
+void NodeView::UpdateIndicators(bool nodeBusy, bool nodeSettled) {
+    const RectD view = ViewRect();
+    if (nodeBusy) {
+        HideAllIndicators();
+        return;
+    }
+    for (HotspotElement* hotspot : m_hotspots) {
+        if (!m_inCell) {
+            hotspot->HideIndicator();
+            continue;
+        }
+        if (hotspot->GetKind() == static_cast<int>(HotspotKind::Tap)) {
+            // A pulse starts only on the tick right after a nudge.
+            if (GameManager::GameTime() - m_nudgeTime < 0.01f) hotspot->StartIndicator(m_pulseHold, m_pulseFade);
+            if (!hotspot->IsIndicatorActive()) {
+                hotspot->HideIndicator();
+                continue;
+            }
+        } else if (m_focusCountdownMs <= 0 && std::isnan(m_focusPoint.x)) {
+            // No focus point and no fade-out running.
+            hotspot->HideIndicator();
+            continue;
+        }
+        if (nodeSettled) {
+            DrawHotspotIndicator(hotspot, view);
+        } else {
+            hotspot->HideIndicator();
+        }
+    }
+}
+
+void NodeView::DrawHotspotIndicator(HotspotElement* hotspot, const RectD& view) {
+    const int previousMode = m_placementMode;
+    m_placementMode = 2;
+    const RectD area = PlaceHotspot(hotspot);
+    m_placementMode = previousMode;
+    const RectD r = view.LerpRect(area);
+    const Vector2 c = r.Center();
+    if (m_indicatorProgress == 0.0f) return;
+
+    const int kind = hotspot->GetKind();
+    if (kind == static_cast<int>(HotspotKind::Tap)) {
+        const SpriteHandle& pulse = GameManager::SharedSprite6();
+        const double k = std::min(r.width, r.height);
+        const double inset = MathUtil::Lerp(static_cast<double>(m_indicatorProgress), k / 10.0, k / 20.0);
+        const RectD shrunk = r.Deflate(inset);
+        const float scale = static_cast<float>(std::min(shrunk.width, shrunk.height)) / pulse.Width();
+        hotspot->DrawPulsingIndicator(GetRectTransform(), pulse.GetSprite().Get(), c.x, c.y, 1.0f, scale, 0.0f);
+        return;
+    }
+
+    const bool enter = kind == static_cast<int>(HotspotKind::EnterMarker);
+    const SpriteHandle& normal = enter ? GameManager::SharedSprite3() : GameManager::SharedSprite2();
+    const SpriteHandle& focused = enter ? GameManager::SharedSprite4() : GameManager::SharedSprite1();
+    float angle = 0.0f;
+    if (kind == static_cast<int>(HotspotKind::MarkerQuarterTurn)) angle = kPi / 2.0f;
+    if (kind == static_cast<int>(HotspotKind::MarkerBackQuarterTurn)) angle = -kPi / 2.0f;
+    if (kind == static_cast<int>(HotspotKind::MarkerHalfTurn)) angle = kPi;
+    const bool isFocused = m_placementMode == 1 && !std::isnan(m_focusPoint.x) && r.ToRect().Contains(m_focusPoint);
+    const float opacity = MathUtil::Lerp(m_indicatorProgress, 0.5f, 1.0f);
+    const float q = static_cast<float>(HotspotElement::MarkerSidePixels) / normal.Width();
+    const float scale = MathUtil::Lerp(m_indicatorProgress, 0.5f * q, q);
+    const SpriteHandle& sprite = isFocused ? focused : normal;
+    hotspot->DrawIndicator(GetRectTransform(), sprite.GetSprite().Get(), c.x, c.y, opacity, scale, angle);
 }
 
 std::string NodeView::ToString() const {

@@ -16,11 +16,18 @@
 // when it is disposed or destroyed, so a view that is gone is never ticked;
 // the ticker must outlive the view's registration.
 //
+// The view keeps the hotspots its node offers now, answers where they lie
+// and which one a point hits, and draws an indicator for each: a pulse for
+// tap hotspots after a nudge, markers for the others while a focus point is
+// set (fading out 750 ms after it is cleared). Indicators are pooled images
+// their hotspots own; one not drawn again goes back by itself.
+//
 // Still to come, each where the comments below mark its place: the per-frame
-// redraw of the draw records into pooled items and the frame highlight, the
-// nested-view cameras, and the hotspot queries and indicators.
+// redraw of the draw records into pooled items and the frame highlight, and
+// the nested-view cameras.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -38,6 +45,7 @@
 #include "engine/Vector2.h"
 #include "foundation/IntervalTicker.h"
 #include "foundation/ObjectPool.h"
+#include "foundation/RectD.h"
 #include "presentation/FrameGraphic.h"
 #include "presentation/FrameMirrorGraphic.h"
 #include "presentation/NodeViewBase.h"
@@ -138,12 +146,53 @@ public:
     void Tick(std::int64_t nowMs);
 
     // --- hotspots offered on the view; every change restarts the
-    // indicators' fade-in. Finding, placing and hit-testing hotspots and
-    // drawing their indicators join here with the hotspot elements.
+    // indicators' fade-in.
     void ClearHotspots();
+    // Appends, also a hotspot already there.
     void AddHotspot(HotspotElement* hotspot);
+    // Hides its indicator and takes out its first entry.
+    void RemoveHotspot(HotspotElement* hotspot);
     std::vector<HotspotElement*>& GetHotspots() { return m_hotspots; }
     bool HasHotspots() const { return !m_hotspots.empty(); }
+    // The first hotspot of that kind in list order, or null.
+    HotspotElement* FindHotspot(int kind) const;
+    void HideAllIndicators();
+
+    // --- where hotspots lie. Areas are normalised to the view: (0, 0) its
+    // top-left corner, (1, 1) its bottom-right; points are view pixels.
+
+    // The touch area in placement mode 2, the marker rect otherwise; a
+    // marker kind stands on the anchor its mode names.
+    RectD PlaceHotspot(const HotspotElement* hotspot) const;
+    // The centre of the hotspot's area in view pixels.
+    engine::Vector2 GetHotspotArea(const HotspotElement* hotspot) const;
+    // The centre of every hotspot's area, truncated to whole pixels; a
+    // point shared by several hotspots comes once. In list order.
+    std::vector<engine::Vector2> GetHotspotPoints() const;
+    // The hotspot whose area centre is nearest to (x, y): among those whose
+    // area holds the point when maximumDistance is 0, among those within
+    // maximumDistance above 0; none below 0. Marker areas count twice
+    // TuningValues::HotspotScale their size, and markers count only with
+    // TuningValues::MarkerHitTest.
+    HotspotElement* HitTestHotspot(float x, float y, double maximumDistance) const;
+
+    // A marker's square at an anchor: 40 view pixels of the document's view
+    // size, 0.05 from the edges; an anchor of no place gives the top-left
+    // corner.
+    static RectD AnchorRect(int anchor);
+    // The anchor whose square's corner lies nearest to r's corner; the first
+    // in s_anchorOrder of equal ones.
+    static int NearestAnchor(const RectD& r);
+    // The order anchors are tried in: it decides ties only.
+    static constexpr std::array<int, 8> s_anchorOrder{0, 1, 2, 3, 4, 5, 6, 7};
+
+    // --- indicators
+    // Shows, pulses or hides every hotspot's indicator by the node's state;
+    // the end of every tick. A view without node draws none.
+    void UpdateIndicators();
+    // The same for a node in that state: busy hides them all, a node not
+    // settled draws none.
+    void UpdateIndicators(bool nodeBusy, bool nodeSettled);
 
     // --- state
     const std::string& GetViewName() const { return m_viewName; }
@@ -153,6 +202,9 @@ public:
     float GetIndicatorProgress() const { return m_indicatorProgress; }
     std::int64_t GetFocusCountdownMs() const { return m_focusCountdownMs; }
     int GetPlacementMode() const { return m_placementMode; }
+    // The indicator mode the node gives: 2 places hotspot areas on their
+    // touch squares (1 after Init).
+    void SetPlacementMode(int mode) { m_placementMode = mode; }
     float GetNudgeTime() const { return m_nudgeTime; }
     float GetCameraRow() const { return m_cameraRow; }
     float GetCameraCounter() const { return m_cameraCounter; }
@@ -185,6 +237,10 @@ protected:
 
 private:
     void LeaveTicker();
+    // The view rectangle (0, 0, width, height).
+    RectD ViewRect() const;
+    // One hotspot's indicator, at its touch area (anchored for markers).
+    void DrawHotspotIndicator(HotspotElement* hotspot, const RectD& viewRect);
 
     std::string m_viewName;
     SceneNode* m_node = nullptr;

@@ -54,6 +54,9 @@ PooledImage* PooledImage::Create(const std::string& name, HotspotElement* owner,
 }
 
 void PooledImage::Show(engine::Sprite* sprite, float x, float y, float opacity, float scale, float angle) {
+    // The runtime's null error: the indicator sprites are set up with the
+    // scene, so a missing one is a fault of the set-up.
+    if (sprite == nullptr || !sprite->IsAlive()) throw engine::MissingReferenceError("an indicator image needs a sprite");
     RectTransform* rt = m_rectTransform.Get();
     engine::Image* graphic = m_image.Get();
     rt->set_sizeDelta(sprite->rect().size());

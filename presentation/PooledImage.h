@@ -32,11 +32,11 @@ public:
     // pivoted at its centre. Null when the parent is null or destroyed.
     static PooledImage* Create(const std::string& name, HotspotElement* owner, engine::RectTransform* parent);
 
-    // Shows the sprite (which must be set) at its pixel size, centred on
-    // (x, y) measured from the parent's top-left corner with y downward, at
-    // the opacity (the colour's own red, green and blue kept), scaled by
-    // scale, and turned by angle radians the other way round from the
-    // engine's.
+    // Shows the sprite at its pixel size, centred on (x, y) measured from
+    // the parent's top-left corner with y downward, at the opacity (the
+    // colour's own red, green and blue kept), scaled by scale, and turned by
+    // angle radians the other way round from the engine's. No sprite raises
+    // engine::MissingReferenceError.
     void Show(engine::Sprite* sprite, float x, float y, float opacity, float scale, float angle);
 
     // Tells the owner, moves under the game manager's object (keeping the

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "content/ContentError.h"
+#include "content/HotspotElement.h"
+#include "content/SceneContentElement.h"
+#include "content/SceneDefinition.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/RegistryFixture.h"
 #include "engine/Debug.h"
@@ -272,6 +275,13 @@ TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
     EXPECT_EQ(Names(root->GetListA()), (std::vector<std::string>{"hall", "garden"}));
     EXPECT_EQ(root->GetRefA(), root->GetListA()[0].get());
     EXPECT_EQ(root->GetListA()[1]->GetScenes().size(), 1u);
+    // The hall's dark content offers the light switch, which lights it.
+    const SceneDefinition& hall = *root->GetListA()[0]->GetScenes()[0];
+    ASSERT_EQ(hall.GetContents().size(), 2u);
+    const auto& hotspots = hall.GetContents()[0]->GetListF();
+    ASSERT_EQ(hotspots.size(), 1u);
+    EXPECT_EQ(hotspots[0]->GetPrimaryRef(), hall.GetContents()[1].get());
+    EXPECT_EQ(root->FindByPath("hall/scene-1/dark/switch", "/"), hotspots[0].get());
     EXPECT_EQ(root->GetNamedItems().At("chapters"), 3);
     EXPECT_EQ(root->GetImageNameA(), "overlay-top");
     EXPECT_NE(root->GetImageA(), nullptr);

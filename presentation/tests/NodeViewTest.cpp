@@ -10,6 +10,7 @@
 
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
+#include "content/HotspotElement.h"
 #include "engine/Image.h"
 #include "engine/tests/UiFixture.h"
 #include "platform/CloudFileStore.h"
@@ -343,7 +344,8 @@ TEST_F(NodeViewTest, HotspotListChangesRestartTheFadeIn) {
     engine::Player::RunFrames(20);
     view->Tick(0);
     ASSERT_GT(view->GetIndicatorProgress(), 0.0f);
-    HotspotElement* const some = nullptr;
+    HotspotElement hotspot;
+    HotspotElement* const some = &hotspot;
     view->AddHotspot(some);
     EXPECT_TRUE(view->HasHotspots());
     EXPECT_EQ(view->GetIndicatorProgress(), 0.0f);

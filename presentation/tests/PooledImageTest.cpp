@@ -139,6 +139,8 @@ TEST_F(PooledImageTest, AnImageIsMadeUnderItsParentAndShowsTheSpriteFromTheParen
     EXPECT_EQ(rt->localPosition(), Vector3(0.0f, 350.0f, 0.0f));
 
     EXPECT_EQ(PooledImage::Create("none", knob.get(), nullptr), nullptr);
+    // A missing sprite is the runtime's null error, not a crash.
+    EXPECT_THROW(image->Show(nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f), engine::MissingReferenceError);
 }
 
 TEST_F(PooledImageTest, AnImageNotShownForTwoFramesGoesBackAndIsReusedAsItIs) {
