@@ -13,8 +13,8 @@
 //   - the menu: show, toggle and close the menu, the menu button, the
 //     menu's own user-interface sounds and the menu actions;
 //   - the mixer's volume parameters and its menu snapshots;
-//   - references handed out unchanged (screen layout, materials, shader,
-//     sprites, overlay effect, frame table) once their types exist.
+//   - references handed out unchanged (materials, shader, sprites,
+//     overlay effect, frame table) once their types exist.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@
 namespace game {
 
 class RandomClipPlayer;
+class ScreenLayout;
 
 // One entry of the mixer-group table, in table order: a sound whose key
 // begins with the prefix is routed to the entry's group.
@@ -123,6 +124,10 @@ public:
     // --- scene-wide references (null without an instance)
 
     static engine::Transform* LayoutRoot();
+    // The zoom marker the screen layout shows while a panel is zoomed.
+    static engine::Transform* LayoutExtra();
+    // The component that fits the play area to the screen and zooms panels.
+    static game::ScreenLayout* ScreenLayout();
     // An optional UI object that the hint overlay hides.
     static engine::GameObject* HintMarker();
     static engine::Transform* RootTransform();
@@ -135,6 +140,8 @@ public:
     // Scene set-up (the inspector references of the scene).
     void SetMixerGroups(std::vector<MixerGroupEntry> entries) { m_mixerGroups = std::move(entries); }
     void SetLayoutRoot(engine::Transform* root) { m_layoutRoot = root; }
+    void SetLayoutExtra(engine::Transform* marker) { m_layoutExtra = marker; }
+    void SetScreenLayout(game::ScreenLayout* layout);
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
 
     // The settings' delayed save runs on engine time, as a wait in seconds
@@ -160,6 +167,8 @@ private:
     // The mixer snapshots (menu open, menu closed) and their transition time
     // (0.1 s) join with the engine's audio.
     engine::Ref<engine::Transform> m_layoutRoot;
+    engine::Ref<engine::Transform> m_layoutExtra;
+    engine::Ref<game::ScreenLayout> m_screenLayout;
     engine::Ref<engine::GameObject> m_hintMarker;
     // The audio sources on this object when Awake ran; they play the
     // interface sounds.
