@@ -8,6 +8,7 @@
 #include "app/CloudSaveStatus.h"
 #include "app/GameSettings.h"
 #include "audio/RandomClipPlayer.h"
+#include "presentation/ScreenLayout.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "foundation/GameClock.h"
@@ -289,6 +290,18 @@ engine::Transform* GameManager::LayoutRoot() {
     const GameManager* gm = Instance();
     return gm != nullptr ? gm->m_layoutRoot.Get() : nullptr;
 }
+
+engine::Transform* GameManager::LayoutExtra() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_layoutExtra.Get() : nullptr;
+}
+
+game::ScreenLayout* GameManager::ScreenLayout() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_screenLayout.Get() : nullptr;
+}
+
+void GameManager::SetScreenLayout(game::ScreenLayout* layout) { m_screenLayout = layout; }
 
 engine::GameObject* GameManager::HintMarker() {
     const GameManager* gm = Instance();

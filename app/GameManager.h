@@ -13,7 +13,7 @@
 //   - the menu: show, toggle and close the menu, the menu button, the
 //     menu's own user-interface sounds and the menu actions;
 //   - the mixer's volume parameters and its menu snapshots;
-//   - references handed out unchanged (screen layout, materials, shader,
+//   - references handed out unchanged (materials, shader,
 //     overlay effect, frame table) once their types exist.
 #pragma once
 
@@ -36,6 +36,7 @@
 namespace game {
 
 class RandomClipPlayer;
+class ScreenLayout;
 
 // One entry of the mixer-group table, in table order: a sound whose key
 // begins with the prefix is routed to the entry's group.
@@ -126,6 +127,10 @@ public:
     // --- scene-wide references (null without an instance)
 
     static engine::Transform* LayoutRoot();
+    // The zoom marker the screen layout shows while a panel is zoomed.
+    static engine::Transform* LayoutExtra();
+    // The component that fits the play area to the screen and zooms panels.
+    static game::ScreenLayout* ScreenLayout();
     // An optional UI object that the hint overlay hides.
     static engine::GameObject* HintMarker();
     static engine::Transform* RootTransform();
@@ -154,6 +159,8 @@ public:
     void SetSharedSprites(const std::array<engine::Sprite*, SharedSpriteCount>& sprites);
     void SetMixerGroups(std::vector<MixerGroupEntry> entries) { m_mixerGroups = std::move(entries); }
     void SetLayoutRoot(engine::Transform* root) { m_layoutRoot = root; }
+    void SetLayoutExtra(engine::Transform* marker) { m_layoutExtra = marker; }
+    void SetScreenLayout(game::ScreenLayout* layout);
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
 
     // The settings' delayed save runs on engine time, as a wait in seconds
@@ -179,6 +186,8 @@ private:
     // The mixer snapshots (menu open, menu closed) and their transition time
     // (0.1 s) join with the engine's audio.
     engine::Ref<engine::Transform> m_layoutRoot;
+    engine::Ref<engine::Transform> m_layoutExtra;
+    engine::Ref<game::ScreenLayout> m_screenLayout;
     engine::Ref<engine::GameObject> m_hintMarker;
     // The audio sources on this object when Awake ran; they play the
     // interface sounds.
