@@ -58,6 +58,13 @@ class Session {
 public:
     Session(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err)
         : options_(options), out_(out), err_(err) {}
+    ~Session() {
+        // The scene goes before the content it shows.
+        if (sceneRoot_ != nullptr) engine::Object::DestroyImmediate(sceneRoot_);
+        if (loader_ != nullptr) engine::Object::DestroyImmediate(loader_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     int Run() {
         PlayerScript script;
@@ -180,10 +187,14 @@ private:
     }
 
     void BuildScene() {
-        engine::GameObject* root = engine::GameObject::CreateWithRect("scene");
-        engine::GameObject* go = engine::GameObject::CreateWithRect("controller", root->transform());
+        sceneRoot_ = engine::GameObject::CreateWithRect("scene");
+        engine::GameObject* go = engine::GameObject::CreateWithRect("controller", sceneRoot_->transform());
         controller_ = go->AddComponent<SceneController>();
         controller_->Init(CellSize, CellSize);
+        controller_->LoadLevel(document_.get());
+        controller_->ApplyLevelSounds();
+        // The controller resumes from the autosave when there is one.
+        controller_->StartPlay(true);
         engine::Player::RunFrame();
     }
 
@@ -203,7 +214,7 @@ private:
             case ScriptStepKind::Load:
                 if (!warnedUnplayed_) {
                     err_ << "game: line " << step.line
-                         << ": the scene controller does not take pointer input, saves or loads yet; "
+                         << ": the scene controller does not take gestures, saves or loads yet; "
                             "such steps leave the board as it is\n";
                     warnedUnplayed_ = true;
                 }
@@ -218,6 +229,7 @@ private:
     std::vector<std::unique_ptr<SpriteSheet>> sheets_;
     std::shared_ptr<DocumentElement> document_;
     engine::GameObject* loader_ = nullptr;
+    engine::GameObject* sceneRoot_ = nullptr;
     SceneController* controller_ = nullptr;
     bool warnedUnplayed_ = false;
 };
