@@ -6,6 +6,7 @@
 
 #include "content/ContentElement.h"
 #include "content/ContentError.h"
+#include "content/FlipbookDrawable.h"
 #include "content/XmlContentReader.h"
 #include "content/XmlKeyframeReader.h"
 #include "engine/Debug.h"
@@ -183,10 +184,11 @@ engine::IEnumerator ContentLoadJob::LoadRoutine(std::string text, std::string so
     std::atomic_thread_fence(std::memory_order_seq_cst);
     JoinWorker();  // it has only its return left
 
-    // Still to come, with the drawables that leave main-thread work behind:
-    // EmbeddedNodeDrawable::FinishPending, then the queued flipbook loads,
-    // one at a time (FlipbookDrawable::DequeuePending, each load routine
-    // started on this job and waited for).
+    // What the content left for the main thread: the flipbook sheets, one
+    // load after another in the order the drawables were validated.
+    while (FlipbookDrawable* flipbook = FlipbookDrawable::DequeuePending()) {
+        co_yield StartCoroutine(flipbook->CreateLoadRoutine());
+    }
 }
 
 void ContentLoadJob::ParseOnWorker() {

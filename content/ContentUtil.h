@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "content/ContentElement.h"
+#include "engine/Rect.h"
+#include "foundation/RectD.h"
 
 namespace game {
 
@@ -103,6 +105,19 @@ struct ContentUtil {
             if (contained) result.push_back(item);
         }
         return result;
+    }
+
+    // The union of the items' bounds (GetBounds, a RectD), empty ones passed
+    // over, as an engine rectangle; not a number when every item is empty.
+    template <class Items>
+    static engine::Rect UnionBounds(const Items& items) {
+        RectD result = RectD::Empty;
+        for (const auto& item : items) {
+            const RectD bounds = item.GetBounds();
+            if (bounds.IsEmpty()) continue;
+            result = result.IsEmpty() ? bounds : result.Union(bounds);
+        }
+        return result.ToRect();
     }
 
     // The converted items, in order.

@@ -251,10 +251,12 @@ int DrawableElement::GetDrawMode() { return static_cast<int>(drawMode_); }
 engine::Vector2 DrawableElement::GetAnimatedOffset(float) { return {0.0f, 0.0f}; }
 void DrawableElement::Invalidate() {}
 
-const std::vector<SpriteFrame::Ptr>& DrawableElement::GetFrames() {
+const std::vector<SpriteFrame::Ptr>& DrawableElement::NoFrames() {
     static const std::vector<SpriteFrame::Ptr> none;
     return none;
 }
+
+const std::vector<SpriteFrame::Ptr>& DrawableElement::GetFrames() { return NoFrames(); }
 
 DrawRecordList* DrawableElement::BuildDrawRecords(bool, const engine::Matrix4x4&, float, float, float) {
     return DrawRecord::NewList();

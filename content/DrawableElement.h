@@ -78,6 +78,9 @@ inline constexpr std::string_view PolygonModeAttribute = "polygon-mode";
 inline constexpr std::string_view AnnounceAttribute = "announce";
 // Joins the points of an outline ("0;0|1;0|1;1"); each point is a vector2.
 inline constexpr std::string_view PointSeparator = "|";
+// The drawable another element plays: the part source of an animation and
+// the source of a clip go by the same attribute name.
+inline constexpr std::string_view PartSourceAttribute = "source";
 }  // namespace DrawableVocabulary
 
 // Which axes of a node request's offset a drawable is held against.
@@ -148,8 +151,10 @@ public:
     virtual engine::Vector2 GetAnimatedOffset(float eased);
     // Forget what was worked out from the content.
     virtual void Invalidate();
-    // The sprite frames the drawable uses; the base uses none.
+    // The sprite frames the drawable uses; the base uses none (NoFrames).
     virtual const std::vector<SpriteFrame::Ptr>& GetFrames();
+    // The shared empty frame list.
+    static const std::vector<SpriteFrame::Ptr>& NoFrames();
     // The kind's own records for a transform after placement; only Collect
     // calls it. The base gives an empty list. Never null.
     virtual DrawRecordList* BuildDrawRecords(bool collecting, const engine::Matrix4x4& transform, float eased,

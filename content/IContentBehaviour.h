@@ -3,10 +3,11 @@
 // registers its classes at start-up, before content is read, since a binding
 // that names no registered class fails to read.
 //
-// These are the operations a binding itself calls. The hooks that panels,
-// the rules engine and the drawables ask of a behaviour join this interface
-// with the scene logic, as does the ContentBehaviour base (scene/) that
-// answers all of them neutrally.
+// These are the operations a binding itself calls, and the hooks panels,
+// keyframe animations and the other drawables ask (answered neutrally here).
+// The hooks that the rules engine asks join this interface with the scene
+// logic, as does the ContentBehaviour base (scene/) that answers all of them
+// neutrally.
 #pragma once
 
 #include <string>
@@ -16,15 +17,24 @@
 
 #include "content/ContentElement.h"
 #include "engine/ClassRegistry.h"
+#include "engine/Matrix4x4.h"
 #include "engine/OrderedDictionary.h"
+#include "engine/Vector3.h"
+#include "foundation/KeyedVectorTable.h"
+#include "foundation/RectD.h"
+#include "presentation/DrawRecord.h"
+#include "presentation/SpriteFrame.h"
 
 namespace game {
 
+class DrawableElement;
+class KeyframeAnimation;
 class LayerElement;
 class NodeDefinition;
 class SceneController;
 class SceneDefinition;
 class ScriptBinding;
+class SwitchDrawable;
 
 // The type a behaviour expects of one parameter: a name for messages and the
 // test that a bound element is of that type (or of a type derived from it).
@@ -80,6 +90,75 @@ public:
     }
     // Whether the output changed since the last call; the mark is cleared.
     virtual bool TakeChanged() { return false; }
+
+    // ---- Asked by keyframe animations bound to the behaviour ----
+    //
+    // Neutral here, as every behaviour answers that does not work out motion
+    // itself: no keys, no pivot, a base size of 1, the whole picture.
+
+    // The keys of one track (0 position, 1 rotation, 2 scale, 3 progress);
+    // the table must live as long as the behaviour.
+    virtual const KeyedVectorTable& GetKeyframeTrack(KeyframeAnimation& animation, int track) {
+        (void)animation;
+        (void)track;
+        return KeyedVectorTable::Empty();
+    }
+    virtual engine::Vector3 GetKeyframePivot(KeyframeAnimation& animation) {
+        (void)animation;
+        return engine::Vector3::zero();
+    }
+    virtual engine::Vector3 GetKeyframeBaseSize(KeyframeAnimation& animation) {
+        (void)animation;
+        return engine::Vector3::one();
+    }
+    virtual RectD GetKeyframeFrameRect(KeyframeAnimation& animation) {
+        (void)animation;
+        return RectD::Unit;
+    }
+
+    // ---- Asked by the drawables a behaviour drives ----
+    //
+    // Neutral here (nothing chosen, nothing drawn); behaviours that draw or
+    // choose answer them.
+
+    // The one child a switch shows of the children whose conditions hold
+    // (in pairing order); null for none.
+    virtual DrawableElement* SelectChild(SwitchDrawable& drawable, const std::vector<DrawableElement*>& active) {
+        (void)drawable;
+        (void)active;
+        return nullptr;
+    }
+    // What a scripted drawable answers to the queries of the drawable base.
+    virtual bool IsTimed(DrawableElement& drawable) {
+        (void)drawable;
+        return false;
+    }
+    virtual bool IsStatic(DrawableElement& drawable) {
+        (void)drawable;
+        return true;
+    }
+    virtual int GetDrawMode(DrawableElement& drawable) {
+        (void)drawable;
+        return 0;
+    }
+    // The sprite frames the drawable draws from; the shared empty list here.
+    virtual const std::vector<SpriteFrame::Ptr>& GetFrames(DrawableElement& drawable);
+    // Whether a node request for the drawable is filed among its panel's
+    // standing requests.
+    virtual bool HasStandingRequest(DrawableElement& drawable) {
+        (void)drawable;
+        return false;
+    }
+    // Whether the panels the drawable shows have layers not registered yet.
+    virtual bool HasUnregisteredLayers(DrawableElement& drawable) {
+        (void)drawable;
+        return false;
+    }
+    // The drawable's records for a transform after placement, with the
+    // arguments the drawable's own BuildDrawRecords got. Never null; a new
+    // empty list here.
+    virtual DrawRecordList* BuildDrawRecords(DrawableElement& drawable, bool force,
+                                             const engine::Matrix4x4& transform, float eased, float c1, float c2);
 };
 
 using BehaviourRegistry = engine::ClassRegistry<IContentBehaviour>;

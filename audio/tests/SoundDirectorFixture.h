@@ -4,9 +4,12 @@
 // selector whose conditions hold while the test says so.
 //
 //   level
-//     hall (panel)
-//       scene-1 (scene)     door, window (contents)
+//     hall (panel, shows door first)
+//       scene-1 (scene)     door (content, with the hotspot knob leading to
+//                           window over 600 ms), window (content)
 //       cellar (scene)      stairs (content)
+//     garden, pond, tower, attic (panels, one scene-1 and one content each:
+//                           lawn, water, top, dust)
 //     weather (variant)     rain (c-rain), sun (c-sun)
 //     season (variant)      winter (c-winter), summer (c-summer)
 //
@@ -56,6 +59,12 @@ inline std::string Content(const char* name) {
            "\" format=\"1\" linked=\"\" linked-layers=\"\"/>";
 }
 
+inline std::string Panel(const char* name, const char* content) {
+    return std::string("<panel id=\"") + name + "\" name=\"" + name + "\" format=\"1\" content=\"" + content +
+           "\" animated=\"false\" flag-b=\"false\"><scenes><scene id=\"" + name +
+           "-scene\" name=\"scene-1\" format=\"1\"><contents>" + Content(content) + "</contents></scene></scenes></panel>";
+}
+
 inline std::string Alternative(const char* name, const char* condition) {
     return std::string("<alternative id=\"") + name + "\" name=\"" + name + "\" format=\"1\">" +
            Condition(condition) + "</alternative>";
@@ -67,13 +76,19 @@ inline const std::string& LevelText() {
         "prologue-goal=\"hall\" board-goal=\"hall\">"
         "<panels><panel id=\"hall\" name=\"hall\" format=\"1\" content=\"door\" animated=\"false\" "
         "flag-b=\"false\"><scenes>"
-        "<scene id=\"hall-scene\" name=\"scene-1\" format=\"1\"><contents>" +
-        Content("door") + Content("window") +
+        "<scene id=\"hall-scene\" name=\"scene-1\" format=\"1\"><contents>"
+        "<content id=\"door\" name=\"door\" format=\"1\" linked=\"\" linked-layers=\"\"><hotspots>"
+        "<hotspot id=\"knob\" name=\"knob\" format=\"1\" kind=\"Tap\" mode=\"TopCentre\" rect=\"0;0;1;1\" "
+        "target=\"window\" duration=\"600\" ease=\"Linear\" curve-start=\"0\" reversed=\"false\"/>"
+        "</hotspots></content>" +
+        Content("window") +
         "</contents></scene>"
         "<scene id=\"hall-cellar\" name=\"cellar\" format=\"1\"><contents>" +
         Content("stairs") +
         "</contents></scene>"
-        "</scenes></panel></panels>"
+        "</scenes></panel>" +
+        Panel("garden", "lawn") + Panel("pond", "water") + Panel("tower", "top") + Panel("attic", "dust") +
+        "</panels>"
         "<variants>"
         "<variant id=\"weather\" name=\"weather\" format=\"1\"><alternatives>" +
         Alternative("rain", "c-rain") + Alternative("sun", "c-sun") +
@@ -92,6 +107,21 @@ inline std::string Sound(const char* id, const char* kind, const std::string& mo
     if (more.find("volume=") == std::string::npos) text += "volume=\"1\" ";
     if (more.find("pan=") == std::string::npos) text += "pan=\"0.5\" ";
     return text + more + "/>\n";
+}
+
+// The focus rules of the fixture's scene-1: the owner (the scene) plays
+// "hum" on logical channel A and "wind" on B; the door turns A down and to
+// the left without a clip of its own and adds "creak" without channel; the
+// window plays "glass" on B; the cellar's stairs use channels of their own
+// scene. "drip" plays only while it rains.
+inline std::string FocusRules() {
+    return Sound("hum", "focus", "target=\"hall/scene-1\" channel=\"A\" clip=\"room/hum.wav\"") +
+           Sound("wind", "focus", "target=\"hall/scene-1\" channel=\"B\" clip=\"room/wind.wav\" volume=\"0.8\"") +
+           Sound("door-quiet", "focus", "target=\"hall/scene-1/door\" channel=\"A\" volume=\"0.3\" pan=\"0.2\"") +
+           Sound("creak", "focus", "target=\"hall/scene-1/door\" clip=\"door/creak.wav\"") +
+           Sound("glass", "focus", "target=\"hall/scene-1/window\" channel=\"B\" clip=\"window/glass.wav\"") +
+           Sound("drip", "focus", "target=\"hall/scene-1/window\" clip=\"window/drip.wav\" alternative=\"weather/rain\"") +
+           Sound("steps", "focus", "target=\"hall/cellar/stairs\" channel=\"Z\" clip=\"cellar/steps.wav\"");
 }
 
 class SoundDirectorTestBase : public AudioTest {
@@ -154,6 +184,11 @@ protected:
 
     const SoundVoice* Voice(std::string_view channel, std::string_view name) {
         return channels->PlayerFor(channel).GetVoice(AudioChannelManager::Key(channel, name));
+    }
+    // Nothing on the channel but, at most, the silence that fades it out.
+    bool Quiet(std::string_view channel) const {
+        const std::string current = Current(channel);
+        return current.empty() || current == SoundSpec::s_defaultName;
     }
     // The name of the channel's current sound; empty when it has none.
     std::string Current(std::string_view channel) const {

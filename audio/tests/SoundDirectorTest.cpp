@@ -69,21 +69,6 @@ TEST_F(SoundDirectorTest, AnEventRuleWithoutClipPlaysNothingAndKeepsItsTurn) {
     EXPECT_EQ(channels->GetSecondPlayer().GetVoiceCount(), 1);
 }
 
-// The focus rules of the fixture's scene-1: the owner (the scene) plays
-// "hum" on logical channel A and "wind" on B; the door turns A down and to
-// the left without a clip of its own and adds "creak" without channel; the
-// window plays "glass" on B; the cellar's stairs use channels of their own
-// scene. "drip" plays only while it rains.
-std::string FocusRules() {
-    return testing::Sound("hum", "focus", "target=\"hall/scene-1\" channel=\"A\" clip=\"room/hum.wav\"") +
-           testing::Sound("wind", "focus", "target=\"hall/scene-1\" channel=\"B\" clip=\"room/wind.wav\" volume=\"0.8\"") +
-           testing::Sound("door-quiet", "focus", "target=\"hall/scene-1/door\" channel=\"A\" volume=\"0.3\" pan=\"0.2\"") +
-           testing::Sound("creak", "focus", "target=\"hall/scene-1/door\" clip=\"door/creak.wav\"") +
-           testing::Sound("glass", "focus", "target=\"hall/scene-1/window\" channel=\"B\" clip=\"window/glass.wav\"") +
-           testing::Sound("drip", "focus", "target=\"hall/scene-1/window\" clip=\"window/drip.wav\" alternative=\"weather/rain\"") +
-           testing::Sound("steps", "focus", "target=\"hall/cellar/stairs\" channel=\"Z\" clip=\"cellar/steps.wav\"");
-}
-
 struct Heard {
     std::string name;
     float volume;
@@ -101,7 +86,7 @@ std::map<std::string, Heard> Summary(const SoundDirector::SpecMap& specs) {
 }
 
 TEST_F(SoundDirectorTest, FocusSpecsPlaceTheOwnersAndTheElementsSoundsOnTheFocusChannels) {
-    LoadRules(FocusRules());
+    LoadRules(testing::FocusRules());
     const std::string f1(Channel(6)), f2(Channel(7)), f3(Channel(8));
     // A and B of scene-1 are the first two focus channels; the cellar's Z
     // the first.
@@ -167,7 +152,7 @@ TEST_F(SoundDirectorTest, AnOwnerWithMoreLogicalChannelsThanFocusChannelsLosesTh
 }
 
 TEST_F(SoundDirectorTest, FocusChangesCrossFadeTheFocusChannels) {
-    LoadRules(FocusRules());
+    LoadRules(testing::FocusRules());
     const std::string_view f1 = Channel(6), f2 = Channel(7), f3 = Channel(8);
     director->ApplyFocusSounds(At("hall/scene-1/door"), 10);
     EXPECT_EQ(director->GetFocusElement(), At("hall/scene-1/door"));
@@ -275,23 +260,22 @@ TEST_F(SoundDirectorTest, ADrawableEventTakesTheFirstFreeEventChannel) {
 }
 
 TEST_F(SoundDirectorTest, AHotspotPlaysItsLastChosenRuleOnTheHotspotChannel) {
-    auto knob = std::make_shared<HotspotElement>();
-    knob->SetNameWithUniqueId("knob");
-    At("hall/scene-1/door")->AddChild(knob);
+    auto* knob = dynamic_cast<HotspotElement*>(At("hall/scene-1/door/knob"));
+    ASSERT_NE(knob, nullptr);
     LoadRules(testing::Sound("knob-1", "focus", "target=\"hall/scene-1/door/knob\" clip=\"knob/one.wav\"") +
               testing::Sound("knob-rain", "focus", "target=\"hall/scene-1/door/knob\" clip=\"knob/rain.wav\" alternative=\"weather/rain\"") +
               testing::Sound("knob-silent", "focus", "target=\"hall/scene-1/door/knob\" alternative=\"weather/sun\""));
     const std::string_view hotspot = Channel(12);
-    director->PlayHotspotSound(knob.get(), 0);
+    director->PlayHotspotSound(knob, 0);
     EXPECT_EQ(Current(hotspot), "one");
     EXPECT_FALSE(Voice(hotspot, "one")->IsLoopingForever());
     Hold({"c-rain"});
-    director->PlayHotspotSound(knob.get(), 200);
+    director->PlayHotspotSound(knob, 200);
     EXPECT_EQ(Current(hotspot), "rain");
     EXPECT_TRUE(Voice(hotspot, "one")->IsStopping());
     // The last chosen rule has no clip: nothing plays, and what plays goes on.
     Hold({"c-sun"});
-    director->PlayHotspotSound(knob.get(), 0);
+    director->PlayHotspotSound(knob, 0);
     EXPECT_EQ(Current(hotspot), "rain");
 }
 

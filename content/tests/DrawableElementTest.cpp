@@ -69,14 +69,23 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
     struct Case {
         std::string_view name;
         const std::type_info& type;
+        // The kind's own required attributes.
+        std::string extra = "";
     };
     const Case cases[] = {
-        {"reference", typeid(ReferenceDrawable)},   {"sprite-list", typeid(SpriteListDrawable)},
-        {"layered-image", typeid(LayeredImageElement)}, {"animation", typeid(AnimatedDrawable)},
-        {"sequence", typeid(SequenceElement)},       {"embedded-panel", typeid(EmbeddedNodeDrawable)},
-        {"flipbook", typeid(FlipbookDrawable)},      {"switch", typeid(SwitchDrawable)},
-        {"panel-state", typeid(NodeStateDrawable)},  {"scripted", typeid(ScriptedDrawable)},
-        {"composite", typeid(CompositeElement)},
+        {"reference", typeid(ReferenceDrawable)},
+        {"sprite-list", typeid(SpriteListDrawable)},
+        {"layered-image", typeid(LayeredImageElement),
+         R"(layer="x" layer-offset="0;0" layer-alpha="0.5" dark-backdrop="true")"},
+        {"animation", typeid(AnimatedDrawable),
+         R"(position-origin="First" rotation-origin="First" timing="Longest" snap-at-rest="false" correct-scale="false")"},
+        {"sequence", typeid(SequenceElement), R"(mode="Series" option="false" frame-rate="12")"},
+        {"embedded-panel", typeid(EmbeddedNodeDrawable)},
+        {"flipbook", typeid(FlipbookDrawable), R"(sheet="" frame-rate="12" looped="true" budget="2048" blur="0.3")"},
+        {"switch", typeid(SwitchDrawable)},
+        {"panel-state", typeid(NodeStateDrawable)},
+        {"scripted", typeid(ScriptedDrawable), R"(binding="b")"},
+        {"composite", typeid(CompositeElement), R"(first="x" second="y" third="z")"},
     };
     ASSERT_EQ(DrawableElement::KindNames().size(), 11u);
     int index = 0;
@@ -84,7 +93,7 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
         SCOPED_TRACE(std::string(c.name));
         EXPECT_EQ(DrawableElement::KindNames()[static_cast<std::size_t>(index++)], c.name) << "kind order";
         LogCapture log;
-        auto drawable = Read(Element(std::string(c.name), "d-" + std::string(c.name)));
+        auto drawable = Read(Element(std::string(c.name), "d-" + std::string(c.name), c.extra));
         ASSERT_NE(drawable, nullptr);
         const DrawableElement& made = *drawable;
         EXPECT_EQ(typeid(made), c.type);
@@ -98,7 +107,7 @@ TEST_F(DrawableElementTest, AListLeavesOutUnknownAndFailedItemsAndReadsOn) {
     LogCapture log;
     auto reader = ReaderOn("<drawables>\n" + Element("sprite-list", "a") + "\n<picture id=\"p\"><inner/></picture>\n" +
                            R"(<switch id="b" format="1" draw-mode="Normal"/>)" + "\n" +
-                           Element("composite", "c") + "\n</drawables>");
+                           Element("composite", "c", R"(first="x" second="y" third="z")") + "\n</drawables>");
     auto items = ChildListReader::ReadChildList<DrawableElement>(reader, DrawableElement::Factory());
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->GetId(), "a");
@@ -173,9 +182,9 @@ TEST_F(DrawableElementTest, MissingModesAndUnknownEasingsFailTheDrawable) {
         const char* why;
     };
     const Case cases[] = {
-        {R"(<switch id="s1" format="1" draw-mode="Normal"/>)", "no alignment"},
-        {R"(<switch id="s2" format="1" alignment="Both"/>)", "no draw mode"},
-        {R"(<switch id="s3" format="1" alignment="Both" draw-mode="Normal" ease="Bouncy"/>)", "no such curve"},
+        {R"(<switch id="s1" format="1" drawables="" mode="First" draw-mode="Normal"/>)", "no alignment"},
+        {R"(<switch id="s2" format="1" drawables="" mode="First" alignment="Both"/>)", "no draw mode"},
+        {R"(<switch id="s3" format="1" drawables="" mode="First" alignment="Both" draw-mode="Normal" ease="Bouncy"/>)", "no such curve"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -183,30 +192,30 @@ TEST_F(DrawableElementTest, MissingModesAndUnknownEasingsFailTheDrawable) {
         EXPECT_GE(log.Count(), 1) << c.why;
     }
     LogCapture log;
-    auto reader = ReaderOn(R"(<switch id="s4" format="1" alignment="Both" draw-mode="Normal" ease="Bouncy"/>)");
+    auto reader = ReaderOn(R"(<switch id="s4" format="1" drawables="" mode="First" alignment="Both" draw-mode="Normal" ease="Bouncy"/>)");
     SwitchDrawable failed;
     EXPECT_FALSE(failed.ReadElement(reader));
     EXPECT_EQ(&failed.GetEasing(), &Ease::Linear()) << "never a null curve";
     EXPECT_TRUE(log.Contains("Bouncy"));
 
-    EXPECT_THROW(Read(R"(<switch id="s5" format="1" alignment="Sideways" draw-mode="Normal"/>)"), ContentError)
+    EXPECT_THROW(Read(R"(<switch id="s5" format="1" drawables="" mode="First" alignment="Sideways" draw-mode="Normal"/>)"), ContentError)
         << "a name of no member stops the document";
 }
 
 TEST_F(DrawableElementTest, TheSingleConditionListGivesTheVisibilityCondition) {
-    auto d = Read(Element("switch", "with", "",
+    auto d = Read(Element("switch", "with", R"(drawables="" mode="First")",
                           R"(<when><condition id="c" format="1" negated="false" hovered="false" placement="Always"/></when>)"));
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->GetCondition(), nullptr);
     EXPECT_EQ(d->GetCondition()->GetId(), "c");
     EXPECT_EQ(d->GetCondition()->GetParent(), d.get());
 
-    auto empty = Read(Element("switch", "without", "", "<when/><!-- nothing -->"));
+    auto empty = Read(Element("switch", "without", R"(drawables="" mode="First")", "<when/><!-- nothing -->"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetCondition(), nullptr);
 
     LogCapture log;
-    EXPECT_EQ(Read(Element("switch", "other", "", "<frames/>")), nullptr) << "another child is refused";
+    EXPECT_EQ(Read(Element("switch", "other", R"(drawables="" mode="First")", "<frames/>")), nullptr) << "another child is refused";
 }
 
 TEST_F(DrawableElementTest, DrawOffsetAndSnapOffset) {
@@ -321,7 +330,7 @@ TEST_F(DrawableElementTest, ALayerReadsItsDrawablesThroughTheFactory) {
           <drawables>
             <sprite-list id="a" format="1" alignment="None" draw-mode="Normal"/>
             <picture id="p"/>
-            <switch id="b" format="1" alignment="None" draw-mode="Normal"/>
+            <switch id="b" format="1" alignment="None" draw-mode="Normal" drawables="" mode="First"/>
           </drawables>
         </layer>
       </layers>
