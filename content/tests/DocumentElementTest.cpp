@@ -261,6 +261,8 @@ TEST_F(DocumentElementTest, ValidNamesFollowTheNamePattern) {
 }
 
 TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
+    // The bundled level's variants are read by their own kind.
+    DocumentElement::SetItemFactory(List::Variants, {});
     LogCapture log;
     auto* asset = engine::Resources::Load<engine::TextAsset>("content/main");
     ASSERT_NE(asset, nullptr);
