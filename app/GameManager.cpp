@@ -7,6 +7,8 @@
 #include "app/Achievements.h"
 #include "app/CloudSaveStatus.h"
 #include "app/GameSettings.h"
+#include "audio/RandomClipPlayer.h"
+#include "presentation/ScreenLayout.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "foundation/GameClock.h"
@@ -54,9 +56,12 @@ void GameManager::Awake() {
         engine::Object::Destroy(this);
         return;
     }
-    // 2. The instance. (The audio sources of this object, for the UI
-    // sounds, are collected here with the engine's audio.)
+    // 2. The instance, and the audio sources of this object for the
+    // interface sounds.
     TheInstance() = engine::Ref<GameManager>(this);
+    std::vector<engine::AudioSource*> sources;
+    GetComponents<engine::AudioSource>(sources);
+    m_uiSources.assign(sources.begin(), sources.end());
     // Tweens and the scene clock read game time from here on, and the
     // settings save on this object's clock.
     GameClock::SetSource(&GameManager::GameTime);
@@ -206,6 +211,31 @@ engine::AudioMixerGroup* GameManager::GetMixerGroup(std::string_view key) {
     return entry != nullptr ? entry->m_group.Get() : nullptr;
 }
 
+// --- user-interface sounds
+
+void GameManager::PlayUiSound(RandomClipPlayer* player) { PlayUiSoundOnGroup(player, false); }
+
+void GameManager::PlayUiSoundOnGroup(RandomClipPlayer* player, bool alternate) {
+    if (player == nullptr || !player->IsAlive()) return;
+    for (const engine::Ref<engine::AudioSource>& ref : m_uiSources) {
+        engine::AudioSource* source = ref.Get();
+        if (source == nullptr || source->isPlaying()) continue;
+        player->PlayNext(source, GetMixerGroup(alternate ? AlternateUiSoundKey : UiSoundKey));
+        return;
+    }
+}
+
+RandomClipPlayer* GameManager::TapHintSound() const { return m_tapHintSound.Get(); }
+RandomClipPlayer* GameManager::TapSound() const { return m_tapSound.Get(); }
+RandomClipPlayer* GameManager::IndicatorSound() const { return m_indicatorSound.Get(); }
+
+void GameManager::SetTapSounds(RandomClipPlayer* tapHint, RandomClipPlayer* tap,
+                               RandomClipPlayer* indicator) {
+    m_tapHintSound = tapHint;
+    m_tapSound = tap;
+    m_indicatorSound = indicator;
+}
+
 // --- audio sources
 
 engine::AudioSource* GameManager::AddAudioSource() {
@@ -260,6 +290,18 @@ engine::Transform* GameManager::LayoutRoot() {
     const GameManager* gm = Instance();
     return gm != nullptr ? gm->m_layoutRoot.Get() : nullptr;
 }
+
+engine::Transform* GameManager::LayoutExtra() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_layoutExtra.Get() : nullptr;
+}
+
+game::ScreenLayout* GameManager::ScreenLayout() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_screenLayout.Get() : nullptr;
+}
+
+void GameManager::SetScreenLayout(game::ScreenLayout* layout) { m_screenLayout = layout; }
 
 engine::GameObject* GameManager::HintMarker() {
     const GameManager* gm = Instance();

@@ -11,9 +11,9 @@
 //     (sprite sheets, the content load job, sound rules, the scene), app
 //     activation for the social SDK, the quit request and its dialog;
 //   - the menu: show, toggle and close the menu, the menu button, the
-//     user-interface sounds and the menu actions;
+//     menu's own user-interface sounds and the menu actions;
 //   - the mixer's volume parameters and its menu snapshots;
-//   - references handed out unchanged (screen layout, materials, shader,
+//   - references handed out unchanged (materials, shader,
 //     overlay effect, frame table) once their types exist.
 #pragma once
 
@@ -34,6 +34,9 @@
 #include "presentation/SpriteHandle.h"
 
 namespace game {
+
+class RandomClipPlayer;
+class ScreenLayout;
 
 // One entry of the mixer-group table, in table order: a sound whose key
 // begins with the prefix is routed to the entry's group.
@@ -99,9 +102,35 @@ public:
     // Whether a pause is waiting for the source.
     static bool IsPauseLaterPending(const engine::AudioSource* source);
 
+    // --- user-interface sounds (operations of the instance)
+
+    // Mixer-group keys of the interface sounds and of their alternate group.
+    static constexpr std::string_view UiSoundKey = "UI";
+    static constexpr std::string_view AlternateUiSoundKey = "UIAlt";
+
+    // PlayUiSoundOnGroup on the interface group.
+    void PlayUiSound(RandomClipPlayer* player);
+    // Nothing without a player; otherwise the player's next clip on the
+    // first audio source of this object that is not playing (nothing when
+    // all are), routed to the interface group or its alternate.
+    void PlayUiSoundOnGroup(RandomClipPlayer* player, bool alternate);
+
+    // The scene's tap feedback: a tap beside the hotspots of a settled panel
+    // that has a hint hotspot, of one that has none, and on a panel that is
+    // not settled (also the fade indicator's sound). Null when not set.
+    RandomClipPlayer* TapHintSound() const;
+    RandomClipPlayer* TapSound() const;
+    RandomClipPlayer* IndicatorSound() const;
+    void SetTapSounds(RandomClipPlayer* tapHint, RandomClipPlayer* tap,
+                      RandomClipPlayer* indicator);
+
     // --- scene-wide references (null without an instance)
 
     static engine::Transform* LayoutRoot();
+    // The zoom marker the screen layout shows while a panel is zoomed.
+    static engine::Transform* LayoutExtra();
+    // The component that fits the play area to the screen and zooms panels.
+    static game::ScreenLayout* ScreenLayout();
     // An optional UI object that the hint overlay hides.
     static engine::GameObject* HintMarker();
     static engine::Transform* RootTransform();
@@ -130,6 +159,8 @@ public:
     void SetSharedSprites(const std::array<engine::Sprite*, SharedSpriteCount>& sprites);
     void SetMixerGroups(std::vector<MixerGroupEntry> entries) { m_mixerGroups = std::move(entries); }
     void SetLayoutRoot(engine::Transform* root) { m_layoutRoot = root; }
+    void SetLayoutExtra(engine::Transform* marker) { m_layoutExtra = marker; }
+    void SetScreenLayout(game::ScreenLayout* layout);
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
 
     // The settings' delayed save runs on engine time, as a wait in seconds
@@ -155,7 +186,15 @@ private:
     // The mixer snapshots (menu open, menu closed) and their transition time
     // (0.1 s) join with the engine's audio.
     engine::Ref<engine::Transform> m_layoutRoot;
+    engine::Ref<engine::Transform> m_layoutExtra;
+    engine::Ref<game::ScreenLayout> m_screenLayout;
     engine::Ref<engine::GameObject> m_hintMarker;
+    // The audio sources on this object when Awake ran; they play the
+    // interface sounds.
+    std::vector<engine::Ref<engine::AudioSource>> m_uiSources;
+    engine::Ref<RandomClipPlayer> m_tapHintSound;
+    engine::Ref<RandomClipPlayer> m_tapSound;
+    engine::Ref<RandomClipPlayer> m_indicatorSound;
     bool m_cursorVisible = true;
     float m_playTime = 0.0f;
     bool m_menuOpen = false;

@@ -9,8 +9,11 @@
 // Missing pieces make a question fail rather than raise: no target, no
 // panel, an unset cell, an unknown placement kind, mode or relation kind.
 //
-// Still to come with the scene controller's frame: the fixed-point pass
-// itself (RunToFixpoint, the rule propagation and the mode progression).
+// Once per scene tick, when something changed, the fixed-point pass
+// (RunToFixpoint) fires the rules of every panel's current state values
+// until none fires, lets the panels re-evaluate until none reports a change,
+// advances the scene mode when the level's goal for it holds and works out
+// the held relations and possible actions afresh.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +34,7 @@ class HotspotElement;
 class NodeDefinition;
 class RelationElement;
 class RuleElement;
+class RuleList;
 class SceneController;
 class SceneNode;
 
@@ -112,6 +116,29 @@ public:
     // takes it off the panels while it runs.
     ISceneNodeListener& GetNodeListener() { return nodeListener_; }
 
+    // ---- The fixed-point pass ----------------------------------------------------
+
+    // Nothing unless dirty. The board's panel listener is off every panel
+    // while it runs and back on each afterwards, also when a step raises.
+    // A pass whose panels still report changes after MaxPassRounds rounds
+    // stops with an error line instead of holding the frame.
+    void RunToFixpoint();
+    // One propagation: steps with one set of fired rules until a step
+    // collects nothing. A rule fires at most once per propagation; meeting
+    // it again is warned about and ends the cycle.
+    void PropagateRules();
+    // Steps from here on with the given fired rules; every step ends with
+    // the mode check, the innermost first.
+    void PropagateStep(std::vector<RuleElement*>& fired);
+    // Flag A needs a free panel (alone in a board cell), whatever invert
+    // says; otherwise the rule's conditions exclusive-or invert.
+    bool RuleApplies(RuleElement* rule, bool free, bool invert);
+    // Sets the next scene mode when the goal of the current one holds. A
+    // goal that belongs to no panel is warned about and passed over.
+    void CheckModeProgress();
+
+    static constexpr int MaxPassRounds = 100;
+
     static DebugLogger& Logger();
 
     // Conditions nested deeper than this (a rule whose condition comes back
@@ -143,6 +170,15 @@ private:
 
     // Guards the depth of nested condition evaluations.
     class DepthGuard;
+    // Takes the panel listener off for the length of a pass.
+    class ListenerDetach;
+
+    // What one panel's current values give to the step: forward rules that
+    // apply and reversible rules that fail back to their own value.
+    void CollectRules(SceneNode& node, std::vector<RuleElement*>& fired, std::vector<RuleList*>& collected);
+    // Applies one collected value to its panel; a value of no panel of the
+    // scene is warned about and passed over.
+    void ApplyCollected(RuleList& value);
 
     std::size_t IndexOf(const SceneNode* node) const;
 
@@ -161,6 +197,11 @@ private:
     std::vector<RelationList> possibleScratch_;
     // Stands for the name table of an expression list that has none.
     ConditionNameTable scratchNames_;
+    // The rules fired in the running propagation, and the values a step
+    // collected in order of first insertion; kept so that a pass allocates
+    // nothing once they have grown.
+    std::vector<RuleElement*> fired_;
+    std::vector<RuleList*> collected_;
 };
 
 }  // namespace game

@@ -1,31 +1,183 @@
 #include "scene/SceneController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/Achievements.h"
+#include "app/GameManager.h"
+#include "app/Haptics.h"
+#include "audio/AudioChannelManager.h"
+#include "audio/SoundDirector.h"
+#include "content/ContentUtil.h"
+#include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
+#include "content/RelationElement.h"
+#include "content/SceneContentElement.h"
+#include "content/VariantSelector.h"
+#include "engine/Debug.h"
+#include "engine/FloatConvert.h"
+#include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/Time.h"
+#include "foundation/DebugLogger.h"
+#include "foundation/Ease.h"
+#include "foundation/EnvSetting.h"
+#include "foundation/PlatformInfo.h"
+#include "foundation/RectD.h"
+#include "foundation/TransformUtil.h"
+#include "presentation/DragTracker.h"
+#include "presentation/DrawRecord.h"
+#include "presentation/NodeView.h"
+#include "presentation/ScreenLayout.h"
+#include "presentation/SpriteFrame.h"
+#include "presentation/ViewTransition.h"
+#include "scene/BoardGraphic.h"
+#include "scene/HintGestureOverlay.h"
+#include "scene/InputEvent.h"
+#include "scene/NodeFrameList.h"
 #include "scene/RuleBoard.h"
+#include "scene/SceneControllerListeners.h"
+#include "scene/SceneHost.h"
 #include "scene/SceneNode.h"
+#include "scene/VariantWatchers.h"
 
 namespace game {
+namespace {
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+// The audio channels' players are named after this.
+constexpr std::string_view AudioPrefix = "Scene";
+// Durations of the mode animations, in milliseconds.
+constexpr std::int64_t GridRevealMs = 2000;
+constexpr std::int64_t CloseUpMs = 3000;
+constexpr std::int64_t OverlayFadeMs = 1600;
+constexpr std::int64_t DecorFadeMs = 2000;
+constexpr std::int64_t HintLoopMs = 8000;
+
+bool SameCell(CellCoord a, CellCoord b) { return a.IsSet() && b.IsSet() && a == b; }
+
+CellCoord ToCell(engine::Vector2 v) { return CellCoord(v.x, v.y); }
+
+}  // namespace
+
+// ---- The mode tweens ----------------------------------------------------------------
+
+// The grid of the board grows in: the board graphic's progress follows the
+// tween.
+class SceneController::GridRevealTween : public DrivenTween {
+public:
+    explicit GridRevealTween(SceneController& controller) : controller_(controller) {}
+
+protected:
+    void Apply(float progress) override {
+        if (BoardGraphic* graphic = controller_.GetBoardGraphic()) graphic->SetProgress(progress);
+    }
+
+private:
+    SceneController& controller_;
+};
+
+// The board shrinks to half its size and its fill fades while the chosen
+// panel spirals to the centre.
+class SceneController::CloseUpTween : public Tween {
+public:
+    explicit CloseUpTween(SceneController& controller) : controller_(controller) {}
+
+protected:
+    void Apply(float progress) override {
+        const float e = Ease::SineInOut().Evaluate(progress);
+        if (BoardGraphic* graphic = controller_.GetBoardGraphic()) {
+            graphic->SetScale(1.0f - 0.5f * e);
+            graphic->SetFillAlpha(1.0f - e);
+        }
+    }
+
+private:
+    SceneController& controller_;
+};
+
+// When the close-up's run ends, the board is one cell.
+class SceneController::CloseUpLayoutListener : public ITweenListener {
+public:
+    explicit CloseUpLayoutListener(SceneController& controller) : controller_(controller) {}
+    void OnStart(ITween& tween) override { (void)tween; }
+    void OnStop(ITween& tween) override {
+        (void)tween;
+        controller_.GetBoardLayout().SetRows(1);
+        controller_.GetBoardLayout().SetCols(1);
+    }
+    void OnUpdate(ITween& tween, float progress) override {
+        (void)tween;
+        (void)progress;
+    }
+
+private:
+    SceneController& controller_;
+};
+
+class SceneController::OverlayFadeTween : public DrivenTween {
+public:
+    explicit OverlayFadeTween(SceneController& controller) : controller_(controller) {}
+
+protected:
+    void Apply(float progress) override { controller_.GetOverlay().SetStrength(progress); }
+
+private:
+    SceneController& controller_;
+};
+
+class SceneController::DecorFadeTween : public DrivenTween {
+public:
+    DecorFadeTween(SceneController& controller, bool fadeIn) : controller_(controller), fadeIn_(fadeIn) {}
+
+protected:
+    void Apply(float progress) override {
+        if (BoardGraphic* graphic = controller_.GetBoardGraphic()) {
+            graphic->SetEdgeAlpha(fadeIn_ ? progress : 1.0f - progress);
+        }
+    }
+
+private:
+    SceneController& controller_;
+    bool fadeIn_;
+};
+
+// ---- Construction -------------------------------------------------------------------
 
 engine::Ref<SceneController>& SceneController::InstanceRef() {
     static engine::Ref<SceneController> instance;
     return instance;
 }
 
-SceneController::SceneController() {
-    InstanceRef() = this;
+DebugLogger& SceneController::Log() {
+    static DebugLogger& logger = DebugLogger::ForType<SceneController>();
+    return logger;
 }
 
+SceneController::SceneController() : analogPointer_(NaN, NaN) { InstanceRef() = this; }
+
 SceneController::~SceneController() {
-    // The rule board first: it takes its listener off every panel. Then the
+    // The host must not reach a listener that goes.
+    if (SceneHost* host = GetHost()) {
+        host->AttachPanel(nullptr);
+        if (inputListener_ != nullptr) host->RemoveListener(inputListener_.get());
+    }
+    pending_.clear();
+    landed_.clear();
+    retargeted_.clear();
+    if (closeUpTween_ != nullptr) closeUpTween_->RemoveListener(closeUpLayoutListener_.get());
+    closeUpTween_.reset();
+    // The rule board first: it takes its listener off every panel. The
+    // sound director leaves the selector before the selector goes. Then the
     // panels, while the ticker they listen to still exists, once none holds
     // another: a holder going after the panel it holds would reach a panel
     // that is gone.
     rules_.reset();
+    soundDirector_.reset();
     for (auto& [definition, node] : nodes_) {
         if (node == nullptr) continue;
         node->ClearContained();
@@ -34,11 +186,17 @@ SceneController::~SceneController() {
     nodes_.Clear();
 }
 
-SceneController* SceneController::Instance() {
-    return InstanceRef().Get();
+SceneController* SceneController::Instance() { return InstanceRef().Get(); }
+
+bool SceneController::IsDraggingNow() {
+    SceneController* controller = Instance();
+    return controller != nullptr && controller->drag_ != nullptr && controller->drag_->IsDragging();
 }
 
+bool SceneController::UsesDefaultDevice() { return PlatformInfo::IsDefaultDevice(); }
+
 void SceneController::Init(float cellWidth, float cellHeight) {
+    // No behaviour on the controller's object needs disabling in this game.
     if (auto* rect = dynamic_cast<engine::RectTransform*>(transform())) {
         rect->set_anchorMin(engine::Vector2(0.0f, 0.0f));
         rect->set_anchorMax(engine::Vector2(1.0f, 1.0f));
@@ -49,13 +207,253 @@ void SceneController::Init(float cellWidth, float cellHeight) {
     mode_ = SceneMode::Board;
     cells_ = std::make_unique<BoardCells>(2, 2);
     layout_ = std::make_unique<BoardLayout>(2, 2, cellWidth, cellHeight);
+
+    // The board graphic draws below the panel views.
+    engine::GameObject* graphicObject = engine::GameObject::CreateWithRect("BoardGraphic");
+    graphicObject->transform()->SetParent(transform(), false);
+    graphicObject->transform()->SetAsFirstSibling();
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(graphicObject->transform())) {
+        rect->set_localScale(engine::Vector3::one());
+        rect->set_anchorMin(engine::Vector2(0.0f, 0.0f));
+        rect->set_anchorMax(engine::Vector2(1.0f, 1.0f));
+        rect->set_pivot(engine::Vector2(0.5f, 0.5f));
+        rect->set_offsetMin(engine::Vector2(0.0f, 0.0f));
+        rect->set_offsetMax(engine::Vector2(0.0f, 0.0f));
+    }
+    boardGraphic_ = graphicObject->AddComponent<BoardGraphic>();
+    boardGraphic_->Init(layout_.get(), this);
+    boardGraphic_->SetProgressCurve(FloatRange(0.2f, 1.0f));
+
+    sceneFlags_.clear();
+    sceneFlags_.insert(std::begin(SceneFlagValues), std::end(SceneFlagValues));
     indicatorMode_ = 1;
+    pending_.clear();
+
     rules_ = std::make_unique<RuleBoard>(*this);
     rules_->SetEnabled(false);
+
+    variants_ = std::make_unique<VariantSelector>(*rules_);
+    variantNodeWatcher_ = std::make_unique<VariantReevaluateHandler>(*variants_);
+    variantSceneWatcher_ = std::make_unique<VariantListenerHandler>(*variantNodeWatcher_);
+    AddListener(variantSceneWatcher_.get());
+    for (auto& [definition, node] : nodes_) {
+        if (node != nullptr) node->AddListener(variantNodeWatcher_.get());
+    }
+    // A new ticker, so the audio channels are its first listener.
     ticker_ = std::make_unique<IntervalTicker>(20);
+    audio_ = AudioChannelManager::CreateWithChannelTable(*ticker_, AudioPrefix);
+    if (EnvSetting::ActivateSoundPlayers) audio_->ActivateAll();
+
+    soundDirector_ = std::make_unique<SoundDirector>(*audio_, *variants_);
+
+    hintOverlay_ = std::make_unique<HintGestureOverlay>();
+    PlaceHintOverlay();
+    boardGraphic_->SetOverlay(hintOverlay_.get());
+
+    drag_ = std::make_unique<DragTracker>(*this, DragStepLimit);
+    focusCell_ = CellCoord::Zero;
+
+    tickListener_ = std::make_unique<SceneTickListener>(*this);
+    ticker_->AddListener(tickListener_.get());
+    inputListener_ = std::make_unique<SceneInputListener>(*this);
+    nodeWatcher_ = std::make_unique<SceneNodeWatcher>(*this);
 }
 
-// ---- Panels ------------------------------------------------------------------------
+void SceneController::Start() { StartCoroutine(SpriteFrame::UnloadUnused()); }
+
+// ---- Host ---------------------------------------------------------------------------
+
+SceneHost* SceneController::GetHost() const {
+    if (host_ == nullptr) return nullptr;
+    // A host that is an engine object counts only while it lives.
+    if (hostObject_.IsAlive() || dynamic_cast<engine::Object*>(host_) == nullptr) return host_;
+    return nullptr;
+}
+
+void SceneController::SetHost(SceneHost* host) {
+    if (SceneHost* old = GetHost()) {
+        old->AttachPanel(nullptr);
+        old->RemoveListener(inputListener_.get());
+        // Tutorial hints of a host are still to come; the game's host has
+        // none.
+    }
+    host_ = host;
+    hostObject_ = host != nullptr ? dynamic_cast<engine::Object*>(host) : nullptr;
+    if (host == nullptr) return;
+    host->AttachPanel(this);
+    host->AddListener(inputListener_.get());
+    indicatorMode_ = host->SuppressesHover() ? 0 : 1;
+    for (auto& [definition, node] : nodes_) {
+        if (node != nullptr) node->SetIndicatorMode(indicatorMode_);
+    }
+}
+
+// ---- Level and play -----------------------------------------------------------------
+
+void SceneController::LoadLevel(DocumentElement* level) {
+    rules_->SetEnabled(false);
+    audio_->StopAll();
+    if (level_ != nullptr) {
+        for (const auto& definition : level_->GetListA()) {
+            if (definition != nullptr) DestroyNode(*definition);
+        }
+        audio_->StopAll();
+    }
+    // Nothing of the old level may be kept: its transitions and zoom went
+    // with its panels.
+    pending_.clear();
+    zoomedNodes_.clear();
+    zoomCell_ = CellCoord::Unset;
+
+    level_ = level;
+    if (level == nullptr) return;
+    overlay_.SetPrimarySprite(level->GetImageA());
+    overlay_.SetSecondarySprite(level->GetImageB());
+    overlay_.SetTertiarySprite(level->GetImageC());
+
+    const auto& definitions = level->GetListA();
+    engine::Debug::Log("Scene: loading the level at " + std::to_string(engine::Time::realtimeSinceStartup()) +
+                       " s, " + std::to_string(definitions.size()) + " panels");
+    for (const auto& definition : definitions) {
+        if (definition != nullptr) CreateNode(*definition);
+    }
+    engine::Debug::Log("Scene: panels made at " + std::to_string(engine::Time::realtimeSinceStartup()) + " s");
+    for (auto& [definition, node] : nodes_) {
+        if (node != nullptr) node->Initialise();
+    }
+    engine::Debug::Log("Scene: panels initialised at " + std::to_string(engine::Time::realtimeSinceStartup()) +
+                       " s");
+    variants_->SetDocument(level);
+    // The menu's chapter row (from the level's chapter variant) joins with
+    // the menu.
+    rules_->SetEnabled(true);
+}
+
+void SceneController::ApplyLevelSounds() {
+    soundDirector_->SetRuleTable(level_ != nullptr ? level_->GetSoundRules() : nullptr);
+}
+
+void SceneController::ClearBoard() {
+    for (auto& [definition, node] : nodes_) {
+        if (node == nullptr) continue;
+        if (NodeView* view = node->GetView()) RemoveChild(view);
+        node->SetPlaced(false);
+        cells_->Remove(definition);
+    }
+    pending_.clear();
+    // The drag and the lift ended with their panels' transitions: a lift
+    // left set would keep every later lift from starting.
+    if (drag_ != nullptr) drag_->End();
+    pickedNode_ = nullptr;
+    liftedNode_ = nullptr;
+    SetFocusNode(nullptr);
+}
+
+void SceneController::StartPlay(bool loadAutosave) {
+    modeOnePending_ = false;
+    rules_->SetEnabled(false);
+    ClearBoard();
+    UpdateDecor(false);
+    audio_->StopAll();
+    SetFocusCell(CellCoord::Zero);
+    if (level_ != nullptr) {
+        NodeDefinition* start = level_->GetRefA();
+        if (start == nullptr && !level_->GetListA().empty()) {
+            std::vector<NodeDefinition*> sorted;
+            for (const auto& definition : level_->GetListA()) {
+                if (definition != nullptr) sorted.push_back(definition.get());
+            }
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const NodeDefinition* a, const NodeDefinition* b) { return a->CompareTo(*b) < 0; });
+            if (!sorted.empty()) start = sorted.front();
+        }
+        SetMode(level_->GetModeRef0() != nullptr ? SceneMode::Prologue : SceneMode::Board, true);
+        SetFocus(start);
+    }
+    SetFocusNode(nullptr);
+    rules_->SetEnabled(true);
+    UpdateDecor(true);
+    soundDirector_->ResetPlayedOnce();
+    // Loading the autosave comes with the saves.
+    (void)loadAutosave;
+    Tick();
+}
+
+void SceneController::OnFocusChanged() {
+    ContentElement* element = Focus();
+    if (element == nullptr) return;
+    NodeDefinition* definition = ContentUtil::FindAncestor<NodeDefinition>(element);
+    if (definition == nullptr) return;
+    SceneNode& node = CreateNode(*definition);
+    if (ContentUtil::FindAncestor<SceneContentElement>(element) != nullptr) {
+        node.Initialise();
+        node.SetContent(element);
+    }
+    if (FindHolder(definition) == nullptr && focusCell_.IsSet()) {
+        SetFocusNode(&node);
+        PlaceNode(node, focusCell_);
+    }
+    if (!ticker_->IsRunning()) ticker_->Start();
+}
+
+void SceneController::SetPaused(bool paused) {
+    if (level_ == nullptr || paused == paused_) return;
+    ticker_->SetPaused(paused);
+    audio_->SetPaused(paused);
+    paused_ = paused;
+    if (drag_->IsDragging() && pickedNode_ != nullptr) {
+        Achievements::IncrementActionCount();
+        DropPiece(*pickedNode_, drag_->GetRect(), drag_->GetStartCell());
+        Haptics::ImpactLight();
+    }
+    drag_->End();
+    pickedNode_ = nullptr;
+}
+
+void SceneController::RestartLevel() {
+    modeOnePending_ = false;
+    if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->Refresh();
+    zoomCell_ = CellCoord::Unset;
+    LoadLevel(level_);
+    if (level_ != nullptr) {
+        ApplyLevelSounds();
+        StartPlay(false);
+    }
+}
+
+void SceneController::Update() {
+    if (paused_) return;
+    Tick();
+    // The report of the panels' texture use has empty receivers in this
+    // game and is left out.
+}
+
+void SceneController::Tick() {
+    if (zoomCell_.IsSet() && !PlatformInfo::IsDefaultDevice()) CancelZoom();
+    if (modeOnePending_) {
+        ScreenLayout* screen = GameManager::ScreenLayout();
+        if (screen == nullptr || !screen->IsAnimating()) {
+            modeOnePending_ = false;
+            mode_ = SceneMode::Prologue;
+            SetMode(SceneMode::Board, true);
+        }
+    }
+    ticker_->Update();
+    if (!drag_->IsDragging()) {
+        for (const auto& transition : pending_) {
+            SceneNode* node = transition->GetNode();
+            if (node == nullptr) continue;
+            node->GetFrameList().SetValue(transition->GetFrame());
+            const engine::Rect rect = transition->GetRect();
+            const engine::Vector2 p = BoardPositionOfRect(rect);
+            node->SetBoardRect(false, p.x, p.y, rect);
+        }
+    }
+    DrawRecord::ReleaseAll();
+    rules_->RunToFixpoint();
+}
+
+// ---- Panels -------------------------------------------------------------------------
 
 SceneNode& SceneController::CreateNode(NodeDefinition& definition) {
     if (SceneNode* existing = FindNode(&definition)) return *existing;
@@ -65,6 +463,7 @@ SceneNode& SceneController::CreateNode(NodeDefinition& definition) {
     node.SetIndicatorMode(indicatorMode_);
     nodes_.Set(&definition, std::move(owned));
     rules_->AddNode(node);
+    if (nodeWatcher_ != nullptr) node.AddListener(nodeWatcher_.get());
     listeners_.ForEachLive([&](ISceneListener* l) { l->OnNodeAdded(*this, node); });
     return node;
 }
@@ -72,11 +471,12 @@ SceneNode& SceneController::CreateNode(NodeDefinition& definition) {
 void SceneController::DestroyNode(const NodeDefinition& definition) {
     std::unique_ptr<SceneNode>* slot = nodes_.Find(&definition);
     if (slot == nullptr || *slot == nullptr) return;
+    SceneNode& node = **slot;
+    if (cells_->FindCell(&definition).IsSet()) UnplaceNode(node, false, false);
+    ForgetNode(node);
     std::unique_ptr<SceneNode> owned = std::move(*slot);
-    SceneNode& node = *owned;
     // Off the board; no panel may keep the one that goes in its lists.
     cells_->Remove(&definition);
-    if (hoveredNode_ == &node) hoveredNode_ = nullptr;
     for (auto& [key, other] : nodes_) {
         if (other == nullptr) continue;
         if (other->IsContained(&node)) other->RemoveContained(&node);
@@ -84,11 +484,26 @@ void SceneController::DestroyNode(const NodeDefinition& definition) {
     }
     nodes_.Remove(&definition);
     rules_->RemoveNode(node);
+    if (nodeWatcher_ != nullptr) node.RemoveListener(nodeWatcher_.get());
     listeners_.ForEachLive([&](ISceneListener* l) { l->OnNodeRemoved(*this, node); });
     node.DestroyView();
 }
 
-// ---- Board queries -----------------------------------------------------------------
+void SceneController::ForgetNode(SceneNode& node) {
+    if (focusedNode_ == &node) focusedNode_ = nullptr;
+    if (hoveredNode_ == &node) hoveredNode_ = nullptr;
+    if (liftedNode_ == &node) liftedNode_ = nullptr;
+    if (pickedNode_ == &node) {
+        pickedNode_ = nullptr;
+        if (drag_ != nullptr) drag_->End();
+    }
+    // The zoom view shows one cell's stack; without one of its panels it
+    // is left.
+    if (std::find(zoomedNodes_.begin(), zoomedNodes_.end(), &node) != zoomedNodes_.end()) CancelZoom();
+    std::erase_if(pending_, [&](const std::unique_ptr<ViewTransition>& t) { return t->GetNode() == &node; });
+}
+
+// ---- Board queries ------------------------------------------------------------------
 
 SceneNode* SceneController::FindNode(const NodeDefinition* definition) const {
     if (definition == nullptr) return nullptr;
@@ -139,19 +554,620 @@ NodeDefinition* SceneController::GetCellOccupantOf(const NodeDefinition* definit
     return cells_->SecondAt(cell);
 }
 
-// ---- Listeners and requests --------------------------------------------------------
+// ---- Focus and flags ----------------------------------------------------------------
+
+void SceneController::SetFocusNode(SceneNode* node) {
+    if (focusedNode_ != nullptr) focusedNode_->SetFrameStyle(false);
+    focusedNode_ = node;
+    if (node != nullptr) node->SetFrameStyle(true);
+    listeners_.ForEachLive([&](ISceneListener* l) { l->OnFocusChanged(*this, node); });
+}
+
+void SceneController::SetFocusCell(CellCoord cell) {
+    focusCell_ = cell;
+    if (BoardGraphic* graphic = boardGraphic_.Get()) graphic->SetFocusCell(cell);
+}
+
+void SceneController::SetSceneFlag(int flag, bool on) {
+    if (on) {
+        sceneFlags_.insert(flag);
+    } else {
+        sceneFlags_.erase(flag);
+    }
+    for (auto& [definition, node] : nodes_) {
+        if (node != nullptr) node->SetFlag(flag, on);
+    }
+    UpdateLift();
+}
+
+void SceneController::ToggleNodeFlag(int flag) {
+    for (auto& [definition, node] : nodes_) {
+        if (node != nullptr) node->SetFlag(flag, !node->HasFlag(flag));
+    }
+}
+
+// ---- Scene modes --------------------------------------------------------------------
+
+engine::Rect SceneController::CellRect(CellCoord cell) const { return layout_->CellRectOrEmpty(*this, cell); }
+
+void SceneController::StartTransition(std::unique_ptr<ViewTransition> transition, bool atFront) {
+    ViewTransition& started = *transition;
+    if (atFront) {
+        pending_.insert(pending_.begin(), std::move(transition));
+    } else {
+        pending_.push_back(std::move(transition));
+    }
+    started.Start();
+}
+
+void SceneController::EndModeTweens(SceneMode next) {
+    // The grid belongs to the board mode: it is shown whole from there on.
+    if (next != SceneMode::Board && gridTween_ != nullptr) {
+        gridTween_->Seek(1.0f);
+        gridTween_.reset();
+    }
+    // The close-up runs on into the ending; any other mode sets its own
+    // layout, scale and fill, which the close-up's end must not undo.
+    if (next != SceneMode::Closeup && next != SceneMode::Ending && closeUpTween_ != nullptr) {
+        closeUpTween_->RemoveListener(closeUpLayoutListener_.get());
+        closeUpTween_->Stop();
+        closeUpTween_.reset();
+    }
+    if (next != SceneMode::Ending) endingTween_.reset();
+}
+
+void SceneController::SetMode(SceneMode mode, bool animated) {
+    if (mode == mode_) return;
+    EndModeTweens(mode);
+    mode_ = mode;
+    hintOverlay_->Stop();
+    BoardGraphic* graphic = boardGraphic_.Get();
+    const auto setBoard = [&](float scale, float fill) {
+        if (graphic == nullptr) return;
+        graphic->SetScale(scale);
+        graphic->SetFillAlpha(fill);
+    };
+    const auto setProgress = [&](float progress) {
+        if (graphic != nullptr) graphic->SetProgress(progress);
+    };
+
+    switch (mode) {
+        case SceneMode::Prologue:
+            CancelZoom();
+            layout_->SetRows(1);
+            layout_->SetCols(1);
+            setProgress(0.0f);
+            setBoard(1.0f, 1.0f);
+            overlay_.SetStrength(0.0f);
+            break;
+        case SceneMode::Board: {
+            bool still = !animated;
+            if (animated) {
+                if (!zoomedNodes_.empty()) {
+                    // Deferred until the zoom has ended; Tick repeats the
+                    // switch then.
+                    CancelZoom();
+                    modeOnePending_ = true;
+                    return;
+                }
+                NodeDefinition* top = cells_->TopAt(CellCoord::Zero);
+                SceneNode* node = FindNode(top);
+                if (top == nullptr) {
+                    engine::Debug::Log("Scene: no panel in the first cell; the board appears at once");
+                    still = true;
+                } else {
+                    const engine::Rect from = CellRect(CellCoord::Zero);
+                    if (node != nullptr) UnplaceNode(*node, false, false);
+                    layout_->SetRows(2);
+                    layout_->SetCols(2);
+                    gridTween_ = std::make_unique<GridRevealTween>(*this);
+                    gridTween_->SetDuration(GridRevealMs);
+                    gridTween_->Start();
+                    if (node != nullptr) {
+                        const engine::Vector2 cell = CellCoord::Zero.ToVector2();
+                        StartTransition(
+                            std::make_unique<ViewTransition>(3, node, from, CellRect(CellCoord::Zero), cell, cell),
+                            false);
+                    }
+                    PlaceHintOverlay();
+                    hintOverlay_->SetLoop(true);
+                    hintOverlay_->SetDuration(HintLoopMs);
+                    hintOverlay_->Start();
+                    setBoard(1.0f, 1.0f);
+                    overlay_.SetStrength(0.0f);
+                }
+            }
+            if (still) {
+                layout_->SetRows(2);
+                layout_->SetCols(2);
+                setProgress(1.0f);
+                setBoard(1.0f, 1.0f);
+                overlay_.SetStrength(0.0f);
+            }
+            break;
+        }
+        case SceneMode::Closeup:
+            CancelZoom();
+            if (animated) {
+                CellCoord cell = cells_->FirstOccupied();
+                if (cell.IsUnset()) cell = CellCoord::Zero;
+                SceneNode* node = FindNode(cells_->TopAt(cell));
+                const engine::Rect from = CellRect(cell);
+                if (node != nullptr) UnplaceNode(*node, false, false);
+                closeUpTween_ = std::make_unique<CloseUpTween>(*this);
+                closeUpLayoutListener_ = std::make_unique<CloseUpLayoutListener>(*this);
+                closeUpTween_->SetDuration(CloseUpMs);
+                closeUpTween_->AddListener(closeUpLayoutListener_.get());
+                closeUpTween_->Start();
+                if (node != nullptr) {
+                    // Halfway between cells (0, 0) and (1, 1) of the two by
+                    // two board, at the size of a cell.
+                    const engine::Rect c00 = CellRect(CellCoord::Zero);
+                    const engine::Rect c11 = CellRect(CellCoord::One);
+                    const double x = static_cast<double>(c00.x) + (static_cast<double>(c11.x) - c00.x) * 0.5;
+                    const double y = static_cast<double>(c00.y) + (static_cast<double>(c11.y) - c00.y) * 0.5;
+                    const engine::Rect centre{static_cast<float>(engine::TruncToInt(x)),
+                                              static_cast<float>(engine::TruncToInt(y)), c00.width, c00.height};
+                    const engine::Vector2 zero = CellCoord::Zero.ToVector2();
+                    StartTransition(std::make_unique<ViewTransition>(4, node, from, centre, zero, zero), false);
+                }
+            } else {
+                layout_->SetRows(1);
+                layout_->SetCols(1);
+                setBoard(0.5f, 0.0f);
+            }
+            overlay_.SetStrength(0.0f);
+            setProgress(1.0f);
+            break;
+        case SceneMode::Ending:
+            CancelZoom();
+            if (animated) {
+                endingTween_ = std::make_unique<OverlayFadeTween>(*this);
+                endingTween_->SetDuration(OverlayFadeMs);
+                endingTween_->Start();
+            } else {
+                overlay_.SetStrength(1.0f);
+            }
+            break;
+        default:
+            break;
+    }
+    if (SceneHost* host = GetHost()) host->SetBoardMode(mode == SceneMode::Board);
+}
+
+void SceneController::UpdateDecor(bool animated) {
+    if (level_ == nullptr) return;
+    // The board images are image-source elements with a condition and four
+    // image names; until that element kind exists no item of the list can
+    // be shown, so the decor stays none. What follows is the change of
+    // decor as it will run.
+    ContentElement* chosen = nullptr;
+    if (chosen == decor_) return;
+    BoardGraphic* graphic = boardGraphic_.Get();
+    const auto setEdgeAlpha = [&](float alpha) {
+        if (graphic != nullptr) graphic->SetEdgeAlpha(alpha);
+    };
+    bool fadeIn = false;
+    if (decor_ != nullptr) {
+        if (chosen != nullptr || !animated) {
+            setEdgeAlpha(chosen != nullptr ? 1.0f : 0.0f);
+            decor_ = chosen;
+            return;
+        }
+        setEdgeAlpha(1.0f);
+    } else {
+        if (!animated) {
+            setEdgeAlpha(1.0f);
+            decor_ = chosen;
+            return;
+        }
+        setEdgeAlpha(0.0f);
+        fadeIn = true;
+    }
+    decorTween_ = std::make_unique<DecorFadeTween>(*this, fadeIn);
+    decorTween_->SetDuration(DecorFadeMs);
+    decorTween_->Start();
+    decor_ = chosen;
+}
+
+void SceneController::PlaceHintOverlay() { hintOverlay_->SetRect(CellRect(CellCoord::One)); }
+
+void SceneController::AdvanceTweens(std::int64_t elapsedMs) {
+    for (std::unique_ptr<DrivenTween>* field : {&gridTween_, &decorTween_, &endingTween_}) {
+        if (*field == nullptr) continue;
+        (*field)->Update(elapsedMs);
+        if (*field != nullptr && (*field)->Progress() >= 1.0f) field->reset();
+    }
+    for (const auto& transition : pending_) transition->Update(elapsedMs);
+}
+
+// ---- Piece movement -----------------------------------------------------------------
+
+void SceneController::HandleGesture(const InputEvent& event) {
+    // The dispatch by kind (taps, double taps, drags, analog points) comes
+    // with the gesture handling.
+    lastPointer_ = event.GetPosition();
+}
+
+bool SceneController::IsDragging() const { return drag_ != nullptr && drag_->IsDragging(); }
+
+bool SceneController::IsMoving() const {
+    if (IsDragging()) return true;
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const std::unique_ptr<ViewTransition>& t) { return t->IsRunning(); });
+}
+
+void SceneController::NotifyBoardChanged() {
+    listeners_.ForEachLive([&](ISceneListener* l) { l->OnBoardChanged(*this); });
+}
+
+void SceneController::FocusFirstEmptyCell() {
+    const CellCoord cell = cells_->FirstEmpty();
+    if (cell.IsSet()) SetFocusCell(cell);
+}
+
+void SceneController::FollowDrag() {
+    SceneNode* picked = pickedNode_;
+    if (picked == nullptr) return;
+    const engine::Rect rect = drag_->GetRect();
+    NodeView* view = picked->GetView();
+    engine::Transform* root = GameManager::LayoutRoot();
+    if (view != nullptr && root != nullptr && view->transform()->parent() == root) {
+        if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->FocusRect(rect);
+        return;
+    }
+    const engine::Vector2 p = BoardPositionOfRect(rect);
+    picked->SetBoardRect(false, p.x, p.y, rect);
+    picked->GetFrameList().SetValue(drag_->GetSteps());
+}
+
+void SceneController::DropPiece(SceneNode& node, engine::Rect dragRect, CellCoord startCell) {
+    hintOverlay_->Stop();
+    const engine::Vector2 centre = dragRect.center();
+    CellCoord target = layout_->CellAt(*this, centre);
+    if (target.IsUnset()) target = layout_->NearestCell(*this, centre);
+    NodeDefinition* occupant = cells_->TopAt(target);
+    ViewTransition* swap = nullptr;
+    if (occupant != nullptr && !CanNest(node.GetDefinition(), occupant)) {
+        if (SceneNode* other = FindNode(occupant)) swap = SwapOut(*other, startCell);
+        if (swap == nullptr) target = startCell;
+    }
+    auto drop = std::make_unique<ViewTransition>(0, &node, dragRect, CellRect(target), target.ToVector2(),
+                                                 startCell.ToVector2());
+    if (swap != nullptr) drop->SetDuration(swap->Duration());
+    StartTransition(std::move(drop), false);
+}
+
+ViewTransition* SceneController::SwapOut(SceneNode& occupant, CellCoord destination) {
+    if (!occupant.IsSettled() || GetCellOccupantOf(occupant.GetDefinition()) != nullptr || occupant.HasFlag(5)) {
+        return nullptr;
+    }
+    const CellCoord origin = GetCellOf(occupant.GetDefinition());
+    if (origin.IsUnset()) return nullptr;
+    if (destination.IsUnset()) destination = cells_->FirstEmpty();
+    if (destination.IsUnset()) return nullptr;
+    UnplaceIfPlaced(occupant, false, false);
+    auto swap = std::make_unique<ViewTransition>(2, &occupant, CellRect(origin), CellRect(destination),
+                                                 destination.ToVector2(), origin.ToVector2());
+    ViewTransition* started = swap.get();
+    StartTransition(std::move(swap), true);
+    return started;
+}
+
+void SceneController::RetargetBlocked() {
+    retargeted_.clear();
+    for (std::size_t i = 0; i < pending_.size();) {
+        ViewTransition& t = *pending_[i];
+        SceneNode* node = t.GetNode();
+        const CellCoord destination = ToCell(t.GetStartVector());
+        NodeDefinition* top = cells_->TopAt(destination);
+        if (t.GetKind() == 5 || node == nullptr || top == nullptr || CanNest(node->GetDefinition(), top)) {
+            ++i;
+            continue;
+        }
+        CellCoord origin = ToCell(t.GetEndVector());
+        if (SameCell(origin, destination)) origin = cells_->FirstEmpty();
+        if (origin.IsUnset()) {
+            // No cell to go to: the panel goes on to its destination and
+            // lands on top of its stack rather than nowhere.
+            ++i;
+            continue;
+        }
+        auto redirect = std::make_unique<ViewTransition>(0, node, t.GetRect(), CellRect(origin), origin.ToVector2(),
+                                                         origin.ToVector2());
+        redirect->Start();
+        retargeted_.push_back(std::move(redirect));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (auto& redirect : retargeted_) pending_.push_back(std::move(redirect));
+    retargeted_.clear();
+}
+
+void SceneController::LandTransitions() {
+    RetargetBlocked();
+    RectD focus = RectD::Empty;
+    if (IsDragging() && pickedNode_ != nullptr) {
+        if (drag_->CanStep() || pickedNode_->HasUnregisteredLayers()) {
+            drag_->Step();
+            FollowDrag();
+            focus = RectD::FromRect(drag_->GetRect());
+        }
+    }
+    landed_.clear();
+    for (std::size_t i = 0; i < pending_.size();) {
+        ViewTransition& t = *pending_[i];
+        RectD r = RectD::FromRect(t.GetRect());
+        if (SceneNode* node = t.GetNode()) {
+            const engine::Rect frame =
+                node->GetFrameList().GetFrameRect(engine::TruncToInt(r.x), engine::TruncToInt(r.y));
+            if (RectD::FromRect(frame).IsNotEmpty()) r.Encapsulate(frame);
+        }
+        if (focus.IsEmpty()) {
+            focus = r;
+        } else {
+            focus.Encapsulate(r);
+        }
+        if (t.IsRunning()) {
+            SceneNode* node = t.GetNode();
+            NodeView* view = node != nullptr ? node->GetView() : nullptr;
+            if (view != nullptr) {
+                if (auto* screen = view->GetComponentInParent<ScreenLayout>()) screen->FocusRect(focus.ToRect());
+            }
+            ++i;
+            continue;
+        }
+        landed_.push_back(std::move(pending_[i]));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (const auto& t : landed_) {
+        SceneNode* node = t->GetNode();
+        const CellCoord destination = ToCell(t->GetStartVector());
+        if (node != nullptr) {
+            if (node == liftedNode_) {
+                liftedNode_ = nullptr;
+                Land(*node, true, destination);
+            } else {
+                Land(*node, t->GetKind() == 0, destination);
+            }
+        }
+        if (t->GetKind() == 0) lastLiftCell_ = destination;
+    }
+    landed_.clear();
+    UpdateHover();
+}
+
+void SceneController::Land(SceneNode& node, bool playSound, CellCoord cell) {
+    if (cell.IsUnset()) return;
+    PlaceNode(node, cell);
+    if (playSound) soundDirector_->PlayEvent(5);
+}
+
+void SceneController::LayOutInCell(SceneNode& node, CellCoord cell) {
+    if (NodeView* view = node.GetView()) {
+        layout_->Place(*this, *view, cell);
+        RemoveChild(view);
+        AddChild(view);
+    }
+    const engine::Vector2 p = BoardPositionOfCell(cell.x, cell.y);
+    node.SetBoardPosition(true, p.x, p.y);
+    node.SetPlaced(true);
+    node.Initialise();
+}
+
+void SceneController::PlaceNode(SceneNode& node, float x, float y) {
+    NodeDefinition* definition = node.GetDefinition();
+    if (HasCell(definition)) return;
+    const CellCoord cell(x, y);
+    NodeDefinition* occupant = cells_->TopAt(cell);
+    SceneNode* other = FindNode(occupant);
+    if (occupant != nullptr) {
+        if (CanContain(node, occupant)) {
+            if (other != nullptr) other->SetPlaced(false);
+            cells_->Remove(occupant);
+            if (other != nullptr) {
+                node.AddContained(other);
+                if (NodeView* view = other->GetView()) RemoveChild(view);
+            }
+        } else if (other != nullptr && CanAttachTo(definition, *other)) {
+            node.SetPlaced(false);
+            other->AddAttached(&node);
+            if (SameCell(cell, focusCell_)) FocusFirstEmptyCell();
+            UpdateHover();
+            NotifyBoardChanged();
+            return;
+        }
+    }
+    cells_->Push(definition, cell);
+    LayOutInCell(node, cell);
+    if (SameCell(cell, focusCell_)) FocusFirstEmptyCell();
+    UpdateHover();
+    NotifyBoardChanged();
+}
+
+void SceneController::UnplaceNode(SceneNode& node, bool letContainedTakeCell, bool clearPlaced) {
+    if (NodeView* view = node.GetView()) RemoveChild(view);
+    NodeDefinition* definition = node.GetDefinition();
+    const CellCoord cell = cells_->Remove(definition);
+    if (cell.IsUnset()) return;
+    if (Log().IsEnabled()) Log().Log("Scene: " + definition->GetPath(1) + " leaves " + cell.ToString());
+    NodeDefinition* below = cells_->TopAt(cell);
+    NodeDefinition* next = below;
+    bool released = false;
+    if (letContainedTakeCell) {
+        if (NodeDefinition* contained = ContainTargetOf(node)) {
+            cells_->Push(contained, cell);
+            next = contained;
+            released = true;
+        }
+    }
+    if (clearPlaced) node.SetPlaced(false);
+    if (next != nullptr) {
+        if (SceneNode* shown = FindNode(next)) {
+            LayOutInCell(*shown, cell);
+            if (released) node.RemoveContained(shown);
+        }
+    }
+    UpdateHover();
+    NotifyBoardChanged();
+}
+
+void SceneController::UnplaceIfPlaced(SceneNode& node, bool letContainedTakeCell, bool clearPlaced) {
+    if (HasCell(node.GetDefinition())) UnplaceNode(node, letContainedTakeCell, clearPlaced);
+}
+
+bool SceneController::CanNest(const NodeDefinition* moving, const NodeDefinition* occupant) {
+    SceneNode* movingNode = FindNode(moving);
+    if (movingNode != nullptr && CanContain(*movingNode, occupant)) return true;
+    SceneNode* occupantNode = FindNode(occupant);
+    return occupantNode != nullptr && CanAttachTo(moving, *occupantNode);
+}
+
+bool SceneController::CanContain(SceneNode& node, const NodeDefinition* occupant) {
+    for (RelationElement* relation : rules_->GetPerformableRelations(node)) {
+        if (relation->GetKind() == RelationKind::Contain && ContentElement::SameElement(relation->GetTarget(), occupant)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SceneController::CanAttachTo(const NodeDefinition* moving, SceneNode& occupant) {
+    for (RelationElement* relation : rules_->GetPerformableRelations(occupant)) {
+        if (relation->GetKind() == RelationKind::Attach && ContentElement::SameElement(relation->GetTarget(), moving)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+NodeDefinition* SceneController::ContainTargetOf(SceneNode& node) {
+    for (RelationElement* relation : rules_->GetHeldRelations(node)) {
+        if (relation->GetKind() == RelationKind::Contain) return relation->GetTarget();
+    }
+    return nullptr;
+}
+
+NodeDefinition* SceneController::AttachTargetOf(SceneNode& node) {
+    for (RelationElement* relation : rules_->GetHeldRelations(node)) {
+        if (relation->GetKind() == RelationKind::Attach) return relation->GetTarget();
+    }
+    return nullptr;
+}
+
+// ---- Pointer, hover, lift and zoom --------------------------------------------------
+
+engine::Vector2 SceneController::BoardPositionOfRect(const engine::Rect& r) const {
+    const float sx = r.width / cellSize_.x;
+    const float sy = r.height / cellSize_.y;
+    const engine::Rect g = TransformUtil::ScaleRectAboutCenter(layout_->GetGridRect(*this), sx, sy);
+    const float cw = static_cast<float>(engine::TruncToInt(g.width / static_cast<float>(layout_->GetCols())));
+    const float ch = static_cast<float>(engine::TruncToInt(g.height / static_cast<float>(layout_->GetRows())));
+    return {static_cast<float>(engine::TruncToInt(r.y - g.y)) / ch,
+            static_cast<float>(engine::TruncToInt(r.x - g.x)) / cw};
+}
+
+engine::Vector2 SceneController::BoardPositionOfCell(float x, float y) const {
+    return BoardPositionOfRect(CellRect(CellCoord(x, y)));
+}
+
+void SceneController::UpdateHover() {
+    hoveredCell_ = CellCoord::Unset;
+    engine::Vector2 local{NaN, NaN};
+    SceneNode* under = nullptr;
+    if (!IsMoving()) {
+        const engine::Vector2 pointer = std::isnan(analogPointer_.x) ? lastPointer_ : analogPointer_;
+        hoveredCell_ = layout_->CellAt(*this, pointer);
+        if (hoveredCell_.IsSet()) {
+            const engine::Rect cell = CellRect(hoveredCell_);
+            local = {pointer.x - cell.x, pointer.y - cell.y};
+            under = FindNode(cells_->TopAt(hoveredCell_));
+        }
+    }
+    if (under != hoveredNode_) {
+        if (hoveredNode_ != nullptr) hoveredNode_->SetFocusPoint(NaN, NaN);
+        hoveredNode_ = under;
+        listeners_.ForEachLive([&](ISceneListener* l) { l->OnHoverChanged(*this, under); });
+    }
+    if (hoveredNode_ != nullptr && hoveredNode_->IsShownInCell()) hoveredNode_->SetFocusPoint(local.x, local.y);
+    // The pointer kind has no receiver in this game and is not reported.
+}
+
+void SceneController::UpdateLift() {
+    if (sceneFlags_.count(7) == 0 || liftedNode_ != nullptr) return;
+    if (hoveredCell_.IsSet() && hoveredNode_ != nullptr) {
+        if (SameCell(hoveredCell_, lastLiftCell_)) return;
+        if (hoveredNode_->IsLocked()) {
+            lastLiftCell_ = hoveredCell_;
+            Lift(*hoveredNode_);
+            return;
+        }
+    }
+    lastLiftCell_ = CellCoord::Unset;
+}
+
+void SceneController::Lift(SceneNode& node) {
+    const CellCoord cell = GetCellOf(node.GetDefinition());
+    const engine::Rect r = CellRect(cell);
+    UnplaceIfPlaced(node, true, false);
+    liftedNode_ = &node;
+    StartTransition(std::make_unique<ViewTransition>(1, &node, r, r, cell.ToVector2(), cell.ToVector2()), true);
+}
+
+void SceneController::CancelZoom() {
+    if (zoomedNodes_.empty()) return;
+    zoomedNodes_.clear();
+    zoomCell_ = CellCoord::Unset;
+    if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->ZoomOut();
+}
+
+// ---- Listeners and requests ---------------------------------------------------------
 
 void SceneController::AddListener(ISceneListener* listener) {
     if (listener != nullptr) listeners_.Add(listener);
 }
 
-bool SceneController::RemoveListener(ISceneListener* listener) {
-    return listeners_.Remove(listener);
-}
+bool SceneController::RemoveListener(ISceneListener* listener) { return listeners_.Remove(listener); }
 
 void SceneController::RequestAutosave() {
     if (mode_ == SceneMode::Ending) return;
     autosaveCountdown_ = AutosaveDelayFrames;
+}
+
+// ---- The controller's listeners -----------------------------------------------------
+
+void SceneInputListener::OnInput(InputEventSource& source, const InputEvent& event) {
+    (void)source;
+    controller_.HandleGesture(event);
+}
+
+void SceneTickListener::OnTick(std::int32_t tickCount, std::int64_t elapsedMs) {
+    (void)tickCount;
+    controller_.LandTransitions();
+    controller_.AdvanceTweens(elapsedMs);
+}
+
+void SceneNodeWatcher::OnContentChanged(SceneNode& node) {
+    (void)node;
+    controller_.UpdateHover();
+    controller_.UpdateLift();
+}
+
+void SceneNodeWatcher::OnContentSet(SceneNode& node) {
+    (void)node;
+    controller_.UpdateHover();
+    controller_.UpdateLift();
+}
+
+void SceneNodeWatcher::OnStatesChanged(SceneNode& node) {
+    (void)node;
+    controller_.UpdateHover();
+    controller_.UpdateLift();
+    controller_.UpdateDecor(true);
+}
+
+void SceneNodeWatcher::OnRelationsChanged(SceneNode& node) {
+    (void)node;
+    controller_.UpdateLift();
 }
 
 }  // namespace game

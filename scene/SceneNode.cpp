@@ -21,6 +21,7 @@
 #include "foundation/FixedArrayList.h"
 #include "foundation/Sides.h"
 #include "presentation/NodeView.h"
+#include "scene/NodeFrameList.h"
 #include "scene/NodeLayerStack.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
@@ -318,6 +319,24 @@ bool SceneNode::IsSettled() const {
     // Still to come with the panel layers: running playbacks that block
     // interaction.
     return !busy_;
+}
+
+bool SceneNode::IsLayerIdle(const LayerStyle* variable) const {
+    // Still to come with the panel layers: the running playbacks by layer
+    // key. Until they exist no playback runs on any layer.
+    (void)variable;
+    return true;
+}
+
+bool SceneNode::HasUnregisteredLayers() const {
+    // Still to come with the panel layers: the layer keys of the main stack
+    // and their playbacks.
+    return false;
+}
+
+NodeFrameList& SceneNode::GetFrameList() {
+    if (frameList_ == nullptr) frameList_ = std::make_unique<NodeFrameList>(*this, 6, true);
+    return *frameList_;
 }
 
 // ---- Steps of the fixed-point pass -----------------------------------------------------

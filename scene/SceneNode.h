@@ -50,6 +50,7 @@ class ITransformSource;
 class LayerElement;
 class LayerStyle;
 class NodeDefinition;
+class NodeFrameList;
 class NodeLayerStack;
 class NodeView;
 class RelationElement;
@@ -211,6 +212,13 @@ public:
     bool IsBusy() const { return busy_; }
     // Not busy and no playback blocks interaction.
     bool IsSettled() const;
+    // No timed playback runs on the layers keyed by the variable.
+    bool IsLayerIdle(const LayerStyle* variable) const;
+    // Some layer key of the main stack has neither running nor standing
+    // playbacks; the drag keeps stepping while it has.
+    bool HasUnregisteredLayers() const;
+    // The panel's lift, made on first use with 6 frames.
+    NodeFrameList& GetFrameList();
 
     // ---- Flags -------------------------------------------------------------------
 
@@ -295,6 +303,7 @@ private:
     NodeDefinition* definition_;
     engine::Ref<NodeView> view_;
     std::unique_ptr<NodeLayerStack> mainStack_;
+    std::unique_ptr<NodeFrameList> frameList_;
     std::vector<NodeLayerStack*> stacks_;
     RequestListener requestListener_;
     NeighbourListener neighbourListener_;

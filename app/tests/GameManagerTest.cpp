@@ -7,6 +7,10 @@
 #include "app/CloudSaveStatus.h"
 #include "app/GameSettings.h"
 #include "app/tests/SaveFolderFixture.h"
+#include "audio/RandomClipPlayer.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioMixer.h"
+#include "engine/AudioSource.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -302,6 +306,45 @@ TEST_F(GameManagerTest, ReferencesFollowTheirObjects) {
     EXPECT_EQ(GameManager::HintMarker(), nullptr);
     GameManager::SetCursorVisible(false);
     EXPECT_FALSE(GameManager::GetCursorVisible());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(GameManagerTest, InterfaceSoundsTakeTheFirstIdleSourceOfItsObject) {
+    engine::GameObject* object = engine::GameObject::Create("GameManager");
+    engine::AudioSource* first = object->AddComponent<engine::AudioSource>();
+    engine::AudioSource* second = object->AddComponent<engine::AudioSource>();
+    GameManager* gm = object->AddComponent<GameManager>();
+    engine::AudioSource* later = GameManager::AddAudioSource();  // not collected
+    engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
+    engine::AudioMixerGroup* alt = mixer->AddGroup("UIAlt");
+    engine::AudioMixerGroup* ui = mixer->AddGroup("UI");
+    gm->SetMixerGroups({{"UIAlt", alt, false, false}, {"UI", ui, false, false}});
+    auto* player = engine::GameObject::Create("Click")->AddComponent<RandomClipPlayer>();
+    engine::AudioClip* clip = engine::AudioClip::Create("click", 10000, 1, 1000);
+    player->SetClips({clip});
+
+    gm->PlayUiSound(nullptr);
+    EXPECT_FALSE(first->isPlaying());
+    gm->PlayUiSound(player);
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_EQ(first->clip(), clip);
+    EXPECT_EQ(first->outputAudioMixerGroup(), ui);
+    gm->PlayUiSoundOnGroup(player, true);
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_EQ(second->outputAudioMixerGroup(), alt);
+    gm->PlayUiSound(player);  // every collected source is busy: nothing
+    EXPECT_FALSE(later->isPlaying());
+
+    EXPECT_EQ(gm->TapHintSound(), nullptr);
+    gm->SetTapSounds(player, nullptr, player);
+    EXPECT_EQ(gm->TapHintSound(), player);
+    EXPECT_EQ(gm->TapSound(), nullptr);
+    EXPECT_EQ(gm->IndicatorSound(), player);
 }
 
 }  // namespace

@@ -261,6 +261,8 @@ TEST_F(DocumentElementTest, ValidNamesFollowTheNamePattern) {
 }
 
 TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
+    // The bundled level's variants are read by their own kind.
+    DocumentElement::SetItemFactory(List::Variants, {});
     LogCapture log;
     auto* asset = engine::Resources::Load<engine::TextAsset>("content/main");
     ASSERT_NE(asset, nullptr);
@@ -272,7 +274,7 @@ TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
     EXPECT_EQ(log.Count(), 0);
     EXPECT_EQ(root->GetName(), "demo-level");
     EXPECT_EQ(root->GetTextA(), "Demo");
-    EXPECT_EQ(Names(root->GetListA()), (std::vector<std::string>{"hall", "garden"}));
+    EXPECT_EQ(Names(root->GetListA()), (std::vector<std::string>{"hall", "garden", "box", "key"}));
     EXPECT_EQ(root->GetRefA(), root->GetListA()[0].get());
     EXPECT_EQ(root->GetListA()[1]->GetScenes().size(), 1u);
     // The hall's dark content offers the light switch, which lights it.

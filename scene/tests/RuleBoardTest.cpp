@@ -425,6 +425,9 @@ TEST_F(RuleBoardTest, WhatMarksTheBoardDirty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case from no hovered panel: the controller recomputes the
+        // hover when a panel's content changes.
+        controller_->SetHovered(nullptr);
         RuleBoard probe(*controller_);
         probe.AddNode(node("a"));
         c.act();

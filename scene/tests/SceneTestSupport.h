@@ -99,6 +99,9 @@ public:
     void RaiseBoardChanged() {
         listeners_.ForEachLive([&](ISceneListener* l) { l->OnBoardChanged(*this); });
     }
+    void RaiseFocusChanged(SceneNode* node) {
+        listeners_.ForEachLive([&](ISceneListener* l) { l->OnFocusChanged(*this, node); });
+    }
 };
 
 inline constexpr const char* kBoardDocument = R"(<fixture>

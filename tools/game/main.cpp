@@ -1,11 +1,15 @@
-// The game's main job. For now: open the resources folder, load every bundled
-// resource and list what was found, so a broken or missing file shows at once.
+// The game's main job until it has a window: the headless player. It boots
+// the content as the game does, starts the scene and plays a script of
+// pointer input, printing the board after each step. --list-resources lists
+// the bundled resources instead, so a broken or missing file shows at once.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 
+#include "app/HeadlessPlayer.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 
@@ -13,39 +17,14 @@ namespace {
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: game [--resources DIR]\n"
-                 "  --resources DIR  the resources folder (default: data/resources)\n");
+                 "usage: game [--resources DIR] [--data DIR] [--script FILE] [--list-resources]\n"
+                 "  --resources DIR   the content folder (default: data/resources)\n"
+                 "  --data DIR        the folder for saves (default: the user's data folder)\n"
+                 "  --script FILE     a script of pointer input to play (see docs/headless-player.md)\n"
+                 "  --list-resources  list every resource of the content folder and stop\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string resources = "data/resources";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--resources") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "game: --resources needs a folder\n");
-                PrintUsage(stderr);
-                return 2;
-            }
-            resources = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintUsage(stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "game: unknown argument \"%s\"\n", argv[i]);
-            PrintUsage(stderr);
-            return 2;
-        }
-    }
-
-    std::error_code ec;
-    if (!std::filesystem::is_directory(resources, ec)) {
-        std::fprintf(stderr, "game: the resources folder \"%s\" does not exist or is not a folder\n",
-                     resources.c_str());
-        return 1;
-    }
-
+int ListResources(const std::string& resources) {
     // Lines still reach standard error; counting them tells whether every
     // resource could be read.
     engine::LogCapture log(true);
@@ -72,4 +51,53 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    game::HeadlessPlayerOptions options;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool takesValue =
+            std::strcmp(arg, "--resources") == 0 || std::strcmp(arg, "--data") == 0 || std::strcmp(arg, "--script") == 0;
+        if (takesValue) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "game: %s needs a value\n", arg);
+                PrintUsage(stderr);
+                return 2;
+            }
+            const char* value = argv[++i];
+            if (std::strcmp(arg, "--resources") == 0) {
+                options.content = value;
+            } else if (std::strcmp(arg, "--data") == 0) {
+                options.data = value;
+            } else {
+                options.script = value;
+            }
+        } else if (std::strcmp(arg, "--list-resources") == 0) {
+            list = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "game: unknown argument \"%s\"\n", arg);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+
+    if (list) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.content, ec)) {
+            std::fprintf(stderr, "game: the resources folder \"%s\" does not exist or is not a folder\n",
+                         options.content.c_str());
+            return 1;
+        }
+        return ListResources(options.content.string());
+    }
+    const int result = game::RunHeadlessPlayer(options, std::cout, std::cerr);
+    std::cout.flush();
+    return result;
 }

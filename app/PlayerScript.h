@@ -1,0 +1,42 @@
+// The pointer-input script the headless player plays: one step a line,
+// board points in the board's own units, waits in milliseconds, saves and
+// loads by slot name. The format is described in docs/headless-player.md.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load };
+
+struct ScriptStep {
+    ScriptStepKind kind = ScriptStepKind::Wait;
+    float x = 0.0f;
+    float y = 0.0f;
+    int milliseconds = 0;
+    // Save and Load; empty means the autosave.
+    std::string slot;
+    // 1-based line in the script.
+    int line = 0;
+    // The line as written, without comment and outer blanks.
+    std::string text;
+};
+
+struct PlayerScript {
+    std::vector<ScriptStep> steps;
+    // Empty when the whole script was read.
+    std::string error;
+    int errorLine = 0;
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads the whole script; the first malformed line ends the read with an
+// error naming the source and the line.
+PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceName);
+
+// The keyword of the step's kind ("press", "wait"...).
+std::string_view ScriptStepKeyword(ScriptStepKind kind);
+
+}  // namespace game
