@@ -53,9 +53,10 @@ TEST_F(CompositeElementTest, TheThirdElementFadesInWithTheProgress) {
 }
 
 TEST_F(CompositeElementTest, AHiddenOrMissingThirdElementDrawsNothing) {
-    Probe("hidden", R"(visible="false")");
+    auto probe = Probe("hidden", R"(visible="false")");
     auto hidden = Composite(R"(id="a" first="x" second="y" third="hidden")");
     EXPECT_TRUE(DrawableElement::Collect(*hidden, Matrix4x4::identity(), false, 1, 0, 0)->empty());
+    EXPECT_EQ(probe->builds, 0);
 
     auto missing = Composite(R"(id="b" first="x" second="y" third="nothing")");
     engine::LogCapture log;

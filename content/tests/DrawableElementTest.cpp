@@ -82,8 +82,8 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
         {"sequence", typeid(SequenceElement), R"(mode="Series" option="false" frame-rate="12")"},
         {"embedded-panel", typeid(EmbeddedNodeDrawable)},
         {"flipbook", typeid(FlipbookDrawable), R"(sheet="" frame-rate="12" looped="true" budget="2048" blur="0.3")"},
-        {"switch", typeid(SwitchDrawable)},
-        {"panel-state", typeid(NodeStateDrawable)},
+        {"switch", typeid(SwitchDrawable), R"(drawables="" mode="First")"},
+        {"panel-state", typeid(NodeStateDrawable), R"(offsets="0;0")"},
         {"scripted", typeid(ScriptedDrawable), R"(binding="b")"},
         {"composite", typeid(CompositeElement), R"(first="x" second="y" third="z")"},
     };
