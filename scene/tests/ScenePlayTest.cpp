@@ -16,6 +16,7 @@
 #include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ViewTransition.h"
+#include "presentation/tests/AllocationCounter.h"
 #include "scene/BoardGraphic.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/NodeFrameList.h"
@@ -441,6 +442,25 @@ TEST_F(PlayTest, RemovingAPanelDropsItsTransitionsAndTheReferencesToIt) {
     // The scene ticks on without it.
     RunFrames(20);
     EXPECT_EQ(controller_->GetCellOf(def("a")), CellCoord(0, 0));
+}
+
+TEST_F(PlayTest, ASteadyTickAllocatesNothingWithOrWithoutThePass) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "counted in the sanitized build only";
+    StartAndSettle();
+    Place("b", CellCoord(0, 1));
+    for (int i = 0; i < 5; ++i) {
+        board().MarkDirty();
+        controller_->Tick();
+    }
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 20; ++i) controller_->Tick();
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0) << "nothing dirty";
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 20; ++i) {
+        board().MarkDirty();
+        controller_->Tick();
+    }
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0) << "the pass over a settled board";
 }
 
 }  // namespace
