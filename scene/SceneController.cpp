@@ -735,13 +735,18 @@ void SceneController::SetMode(SceneMode mode, bool animated) {
     if (SceneHost* host = GetHost()) host->SetBoardMode(mode == SceneMode::Board);
 }
 
+ContentElement* SceneController::ChooseDecor() {
+    // The first board image, in list order, whose condition is set and
+    // holds, while the rules are enabled. The board images are image-source
+    // elements with a condition and four image names (given to the board
+    // graphic's edge sprites 1, 0, 2 and 3); until that element kind exists
+    // no item of the list qualifies.
+    return nullptr;
+}
+
 void SceneController::UpdateDecor(bool animated) {
     if (level_ == nullptr) return;
-    // The board images are image-source elements with a condition and four
-    // image names; until that element kind exists no item of the list can
-    // be shown, so the decor stays none. What follows is the change of
-    // decor as it will run.
-    ContentElement* chosen = nullptr;
+    ContentElement* chosen = ChooseDecor();
     if (chosen == decor_) return;
     BoardGraphic* graphic = boardGraphic_.Get();
     const auto setEdgeAlpha = [&](float alpha) {

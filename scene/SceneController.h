@@ -400,6 +400,7 @@ private:
     // on into the ending.
     void EndModeTweens(SceneMode next);
     engine::Rect CellRect(CellCoord cell) const;
+    ContentElement* ChooseDecor();
 
     // Kept between ticks so that landing allocates nothing once they have
     // grown.

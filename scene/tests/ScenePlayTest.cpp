@@ -55,7 +55,7 @@ public:
         int cols;
         CellCoord cellOfA;
     };
-    SceneRecorder(SceneController& controller, const NodeDefinition* a) : controller_(controller), a_(a) {}
+    explicit SceneRecorder(const NodeDefinition* a) : a_(a) {}
     void OnBoardChanged(SceneController& controller) override {
         boards.push_back({controller.GetBoardLayout().GetRows(), controller.GetBoardLayout().GetCols(),
                           controller.GetCellOf(a_)});
@@ -70,7 +70,6 @@ public:
     std::function<void()> onHover;
 
 private:
-    SceneController& controller_;
     const NodeDefinition* a_;
 };
 
@@ -98,7 +97,7 @@ TEST_F(PlayTest, ALevelLoadsOnePanelPerDefinitionAndWakesTheRules) {
 
 TEST_F(PlayTest, PlayStartsWithTheStartPieceInTheOneCellPrologueAndTheFirstTickEntersTheBoard) {
     controller_->LoadLevel(level_.get());
-    SceneRecorder recorder(*controller_, def("a"));
+    SceneRecorder recorder(def("a"));
     controller_->AddListener(&recorder);
     controller_->StartPlay(false);
 
@@ -256,7 +255,7 @@ TEST_F(PlayTest, ATickRunsItsStepsAndTellsItsListenersInTheirOrder) {
     RunUntilSettled();
     ASSERT_EQ(controller_->GetCellOf(def("a")), CellCoord(0, 0));
 
-    SceneRecorder scene(*controller_, def("a"));
+    SceneRecorder scene(def("a"));
     scene.onHover = [&] { events.push_back(std::string("hover") + (queued() ? " queued" : "")); };
     controller_->AddListener(&scene);
     PassProbe pass([&] {
