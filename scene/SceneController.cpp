@@ -37,12 +37,14 @@
 #include "presentation/ViewTransition.h"
 #include "scene/BoardGraphic.h"
 #include "scene/HintGestureOverlay.h"
+#include "scene/IHintHost.h"
 #include "scene/InputEvent.h"
 #include "scene/NodeFrameList.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneControllerListeners.h"
 #include "scene/SceneHost.h"
 #include "scene/SceneNode.h"
+#include "scene/TutorialHints.h"
 #include "scene/VariantWatchers.h"
 
 namespace game {
@@ -270,12 +272,22 @@ SceneHost* SceneController::GetHost() const {
     return nullptr;
 }
 
+namespace {
+
+// The tutorial hints a host supplies through its second face; the game's
+// host supplies none.
+TutorialHints* HintsOf(SceneHost* host) {
+    auto* hints = dynamic_cast<IHintHost*>(host);
+    return hints != nullptr ? hints->GetHints() : nullptr;
+}
+
+}  // namespace
+
 void SceneController::SetHost(SceneHost* host) {
     if (SceneHost* old = GetHost()) {
         old->AttachPanel(nullptr);
         old->RemoveListener(inputListener_.get());
-        // Tutorial hints of a host are still to come; the game's host has
-        // none.
+        if (TutorialHints* hints = HintsOf(old)) hints->SetController(nullptr);
     }
     host_ = host;
     hostObject_ = host != nullptr ? dynamic_cast<engine::Object*>(host) : nullptr;
@@ -286,6 +298,7 @@ void SceneController::SetHost(SceneHost* host) {
     for (auto& [definition, node] : nodes_) {
         if (node != nullptr) node->SetIndicatorMode(indicatorMode_);
     }
+    if (TutorialHints* hints = HintsOf(host)) hints->SetController(this);
 }
 
 // ---- Level and play -----------------------------------------------------------------

@@ -48,7 +48,7 @@ namespace game::testing {
 // d's script: answers conditions on its binding with Answer, reports a
 // change on every evaluation while AlwaysChanged is set, and raises while
 // Throws is set.
-class PassBehaviour : public ContentBehaviour, public IConditionBehaviour {
+class PassBehaviour : public ContentBehaviour {
 public:
     static inline bool answer = false;
     static inline bool alwaysChanged = false;

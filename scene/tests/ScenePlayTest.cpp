@@ -19,6 +19,8 @@
 #include "presentation/tests/AllocationCounter.h"
 #include "scene/BoardGraphic.h"
 #include "scene/HintGestureOverlay.h"
+#include "scene/IHintHost.h"
+#include "scene/TutorialHints.h"
 #include "scene/NodeFrameList.h"
 #include "scene/tests/PlayTestSupport.h"
 
@@ -388,6 +390,22 @@ TEST_F(PlayTest, TheSameHostTwiceEndsRegisteredOnceAndTheOldHostIsLetGo) {
     controller_->SetHost(nullptr);
     EXPECT_TRUE(quiet.listeners.empty());
     EXPECT_EQ(controller_->GetHost(), nullptr);
+}
+
+// A host whose second face supplies tutorial hints.
+class HintingHost : public testing::RecordingHost, public IHintHost {
+public:
+    bool HintsEnabled() override { return true; }
+    TutorialHints* GetHints() override { return &hints; }
+    TutorialHints hints;
+};
+
+TEST_F(PlayTest, AHostsTutorialHintsFollowTheControllerWhileItIsTheHost) {
+    HintingHost hinting;
+    controller_->SetHost(&hinting);
+    EXPECT_EQ(hinting.hints.GetController(), controller_);
+    controller_->SetHost(&host_);
+    EXPECT_EQ(hinting.hints.GetController(), nullptr);
 }
 
 TEST_F(PlayTest, LoadingALevelAgainDropsEveryReferenceToTheOldPanels) {
