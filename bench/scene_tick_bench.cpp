@@ -17,7 +17,6 @@
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
 #include "engine/XmlReader.h"
-#include "presentation/NodeView.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
@@ -96,7 +95,8 @@ public:
             controller->PlaceNode(controller->GetNode(definition), cells[i]);
         }
         for (const auto& [definition, node] : controller->GetNodes()) {
-            if (!controller->HasCell(definition)) problem = "not on the board: " + node->GetView()->ToString();
+            (void)node;
+            if (!controller->HasCell(definition)) problem = "not on the board: " + definition->GetName();
         }
         // Settle: the pass after the placements, and every list at its size.
         for (int i = 0; i < 10; ++i) {
