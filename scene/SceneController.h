@@ -19,8 +19,7 @@
 // dispatch of input events (taps, drags, analog points, the busy indicator,
 // picking up); saves, the autosave countdown and loading snapshots; screen
 // and board point mapping, hotspot queries and the zoom into a cell; the
-// board decor from the level's board images; tutorial hints of a host; the
-// chapter row of the menu.
+// board decor from the level's board images; the chapter row of the menu.
 #pragma once
 
 #include <cstdint>
@@ -108,7 +107,8 @@ public:
     // listeners. Mode Board, without a transition or notification.
     void Init(float cellWidth, float cellHeight);
     // Detaches from the old host and attaches to the new one (null for
-    // none); the same host twice ends registered once.
+    // none), with the tutorial hints a host supplies; the same host twice
+    // ends registered once.
     void SetHost(SceneHost* host);
     // Null once the host was destroyed.
     SceneHost* GetHost() const;
@@ -400,6 +400,7 @@ private:
     // on into the ending.
     void EndModeTweens(SceneMode next);
     engine::Rect CellRect(CellCoord cell) const;
+    ContentElement* ChooseDecor();
 
     // Kept between ticks so that landing allocates nothing once they have
     // grown.
