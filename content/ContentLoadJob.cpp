@@ -6,6 +6,7 @@
 
 #include "content/ContentElement.h"
 #include "content/ContentError.h"
+#include "content/EmbeddedNodeDrawable.h"
 #include "content/FlipbookDrawable.h"
 #include "content/XmlContentReader.h"
 #include "content/XmlKeyframeReader.h"
@@ -184,8 +185,10 @@ engine::IEnumerator ContentLoadJob::LoadRoutine(std::string text, std::string so
     std::atomic_thread_fence(std::memory_order_seq_cst);
     JoinWorker();  // it has only its return left
 
-    // What the content left for the main thread: the flipbook sheets, one
-    // load after another in the order the drawables were validated.
+    // What the content left for the main thread: the placeholder of the
+    // embedded panels, then the flipbook sheets, one load after another in
+    // the order the drawables were validated.
+    EmbeddedNodeDrawable::FinishPending();
     while (FlipbookDrawable* flipbook = FlipbookDrawable::DequeuePending()) {
         co_yield StartCoroutine(flipbook->CreateLoadRoutine());
     }

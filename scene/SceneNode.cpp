@@ -4,21 +4,25 @@
 #include <string>
 
 #include "content/ContentUtil.h"
+#include "content/EmbeddedNodeDrawable.h"
 #include "content/HotspotElement.h"
 #include "content/IContentBehaviour.h"
 #include "content/ITransformSource.h"
 #include "content/LayerElement.h"
 #include "content/NodeDefinition.h"
+#include "content/NodeStateDrawable.h"
 #include "content/RelationElement.h"
 #include "content/RuleElement.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "content/ScriptBinding.h"
 #include "content/StyleElement.h"
+#include "content/SwitchDrawable.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "foundation/DebugLogger.h"
 #include "foundation/FixedArrayList.h"
+#include "foundation/MathUtil.h"
 #include "foundation/Sides.h"
 #include "presentation/NodeView.h"
 #include "scene/NodeFrameList.h"
@@ -83,6 +87,10 @@ SceneNode::SceneNode(NodeDefinition& definition, SceneController& controller, fl
 }
 
 SceneNode::~SceneNode() {
+    // The embedded-node drawables outlive the panel with the content.
+    for (EmbeddedNodeDrawable* drawable : ContentUtil::CollectOfType<EmbeddedNodeDrawable>(elementsByType_)) {
+        if (drawable->GetBinding() == this) drawable->SetBinding(nullptr);
+    }
     ClearContained();
     SetHotspotTween(nullptr, false);
     DestroyView();
@@ -220,8 +228,9 @@ void SceneNode::InitStates() {
     for (ScriptBinding* binding : ContentUtil::CollectOfType<ScriptBinding>(elementsByType_)) {
         if (IContentBehaviour* behaviour = binding->ResolveBehaviour()) behaviour->Reset(definition_);
     }
-    // Still to come with the drawables: the embedded-node drawables of the
-    // definition are bound to this panel here.
+    for (EmbeddedNodeDrawable* drawable : ContentUtil::CollectOfType<EmbeddedNodeDrawable>(elementsByType_)) {
+        drawable->SetBinding(this);
+    }
     ApplyStates(defaults, true);
     EvaluateBehaviours();
     ApplyDrawableConditions(controller_->GetRuleBoard());
@@ -334,6 +343,31 @@ bool SceneNode::HasUnregisteredLayers() const {
     return false;
 }
 
+DrawRecordList* SceneNode::BuildDrawList(const engine::Matrix4x4& transform) {
+    // Still to come with the panel layers: the main stack composes the
+    // records of the layers and their playbacks for the transform.
+    (void)transform;
+    DrawRecordList* records = DrawRecord::NewList();
+    const float lift = frameList_ != nullptr ? frameList_->GetValue() : 0.0f;
+    if (lift == 0.0f) return records;
+
+    // A lifted panel lies on its own shadow: a nested view of the same
+    // records, moved down and right by twice the lift, fading as it rises.
+    DrawRecordList* list = DrawRecord::NewList();
+    DrawRecord* shadow = DrawRecord::Acquire();
+    if (shadowName_.empty()) shadowName_ = definition_->GetPath(10);
+    shadow->m_name = shadowName_;
+    shadow->m_transform = engine::Matrix4x4::Translate({2.0f * lift, 2.0f * lift, 0.0f});
+    shadow->m_nestedBlur = lift;
+    shadow->m_inContentLayer = true;
+    shadow->m_nested = records;
+    shadow->m_alpha = MathUtil::InverseLerp(lift, 30.0f, 0.0f);
+    shadow->m_tint = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    list->push_back(shadow);
+    list->insert(list->end(), records->begin(), records->end());
+    return list;
+}
+
 NodeFrameList& SceneNode::GetFrameList() {
     if (frameList_ == nullptr) frameList_ = std::make_unique<NodeFrameList>(*this, 6, true);
     return *frameList_;
@@ -360,9 +394,17 @@ bool SceneNode::EvaluateBehaviours() {
 }
 
 void SceneNode::ApplyDrawableConditions(RuleBoard& board) {
-    // Still to come with the drawables: the embedded-node, switch and
-    // node-state drawables of the definition update their conditions here.
-    (void)board;
+    // Whether a selection changed is not used here: the drawables draw what
+    // they chose, and the layers follow the states.
+    for (EmbeddedNodeDrawable* drawable : ContentUtil::CollectOfType<EmbeddedNodeDrawable>(elementsByType_)) {
+        drawable->UpdateCondition(board);
+    }
+    for (SwitchDrawable* drawable : ContentUtil::CollectOfType<SwitchDrawable>(elementsByType_)) {
+        drawable->UpdateSelection(board);
+    }
+    for (NodeStateDrawable* drawable : ContentUtil::CollectOfType<NodeStateDrawable>(elementsByType_)) {
+        drawable->UpdatePoint(board);
+    }
 }
 
 void SceneNode::UpdateLinks() {
@@ -667,6 +709,23 @@ void SceneNode::RemoveAttached(SceneNode* node) {
 
 void SceneNode::ClearAttached() {
     attached_.clear();
+}
+
+IScenePanel* SceneNode::GetContainedPanel(int index) const {
+    if (index < 0 || index >= GetContainedCount()) return nullptr;
+    return contained_[static_cast<std::size_t>(index)];
+}
+
+IScenePanel* SceneNode::FindPanel(const NodeDefinition* definition) const {
+    return controller_ != nullptr ? controller_->FindNode(definition) : nullptr;
+}
+
+bool SceneNode::IsPanelHeld(const NodeDefinition* definition) const {
+    return controller_ != nullptr && controller_->IsHeld(definition);
+}
+
+NodeDefinition* SceneNode::GetCellOccupantOf(const NodeDefinition* definition) const {
+    return controller_ != nullptr ? controller_->GetCellOccupantOf(definition) : nullptr;
 }
 
 bool SceneNode::IsAttached(const SceneNode* node) const {

@@ -16,11 +16,14 @@
 // notification began, so a listener may add or remove listeners meanwhile (a
 // removed one is not told any more); no notification allocates.
 //
+// The panel binds the embedded-node drawables of its definition and updates
+// them, its switches and its panel-state drawables on every pass of the
+// rules.
+//
 // Still to come with the panel layers and playbacks: the layer stacks of
 // reference drawables, the drawables shown per layer with their playbacks
-// (main request, running and standing playbacks), the frame list, the draw
-// list and the settled and idle queries; with the drawables, the embedded,
-// switch and node-state drawables that the panel binds and updates.
+// (main request, running and standing playbacks), the records the main
+// stack composes for the draw list, and the settled and idle queries.
 #pragma once
 
 #include <array>
@@ -31,6 +34,8 @@
 #include <vector>
 
 #include "content/ContentElement.h"
+#include "content/IScenePanel.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/OrderedDictionary.h"
 #include "engine/Rect.h"
@@ -39,6 +44,7 @@
 #include "foundation/ITween.h"
 #include "foundation/RegistrationList.h"
 #include "foundation/RelationKind.h"
+#include "presentation/DrawRecord.h"
 #include "scene/ISceneNodeListener.h"
 
 namespace game {
@@ -60,7 +66,7 @@ class SceneContentElement;
 class SceneController;
 class StyleElement;
 
-class SceneNode {
+class SceneNode : public IScenePanel {
 public:
     // State variable to its current value, in the order the variables first
     // got one (the order the rule propagation follows).
@@ -73,7 +79,7 @@ public:
     SceneNode(NodeDefinition& definition, SceneController& controller, float cellWidth, float cellHeight);
     // Takes the panel's listeners off the ticker and off the panels inside
     // it, and destroys its view.
-    ~SceneNode();
+    ~SceneNode() override;
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
 
@@ -101,7 +107,7 @@ public:
     ContentElement* GetCurrentContent();
     // The nearest scene content of the content (itself included); null
     // without current content and while the panel is busy.
-    SceneContentElement* GetContentAncestor();
+    SceneContentElement* GetContentAncestor() override;
     // The relations of the content ancestor; an empty list without one.
     const std::vector<std::shared_ptr<RelationElement>>& GetContentRelations();
     // Every relation declared anywhere under the definition.
@@ -115,7 +121,7 @@ public:
     // ---- State -------------------------------------------------------------------
 
     // The current value of the variable; null when it has none.
-    RuleList* GetStateValue(const StyleElement* variable) const;
+    RuleList* GetStateValue(const StyleElement* variable) const override;
     const StateTable& GetStates() const { return states_; }
     // Every variable of the definition with values starts at its default
     // value; behaviours are reset; then the panel's conditions and links are
@@ -188,7 +194,7 @@ public:
 
     // The view is shown exactly while the panel is placed.
     void SetPlaced(bool value);
-    bool IsOnBoard() const { return placed_; }
+    bool IsOnBoard() const override { return placed_; }
     void SetBoardPosition(bool shownInCell, float x, float y);
     // SetBoardPosition, then the view's screen rectangle.
     void SetBoardRect(bool shownInCell, float x, float y, engine::Rect rect);
@@ -200,6 +206,8 @@ public:
     void ClearContained();
     bool IsContained(const SceneNode* node) const;
     const NodeList& GetContained() const { return contained_; }
+    int GetContainedCount() const override { return static_cast<int>(contained_.size()); }
+    IScenePanel* GetContainedPanel(int index) const override;
     void AddAttached(SceneNode* node);
     void RemoveAttached(SceneNode* node);
     void ClearAttached();
@@ -209,16 +217,21 @@ public:
     void UpdateLocked();
     // Locked, or the container of a held contain relation.
     bool IsLocked() const;
-    bool IsBusy() const { return busy_; }
+    bool IsBusy() const override { return busy_; }
     // Not busy and no playback blocks interaction.
     bool IsSettled() const;
     // No timed playback runs on the layers keyed by the variable.
     bool IsLayerIdle(const LayerStyle* variable) const;
     // Some layer key of the main stack has neither running nor standing
     // playbacks; the drag keeps stepping while it has.
-    bool HasUnregisteredLayers() const;
+    bool HasUnregisteredLayers() const override;
     // The panel's lift, made on first use with 6 frames.
     NodeFrameList& GetFrameList();
+    // The panel's records for the transform, called by its view once per
+    // frame and by the embedded-node drawables that show it. While the
+    // panel is lifted they lie on a shadow of themselves. Valid until the
+    // draw-record pool is rewound.
+    DrawRecordList* BuildDrawList(const engine::Matrix4x4& transform) override;
 
     // ---- Flags -------------------------------------------------------------------
 
@@ -245,6 +258,10 @@ public:
     bool HasHotspots() const;
 
     SceneController& GetController() const { return *controller_; }
+    // The controller's answers, for the content's drawables.
+    IScenePanel* FindPanel(const NodeDefinition* definition) const override;
+    bool IsPanelHeld(const NodeDefinition* definition) const override;
+    NodeDefinition* GetCellOccupantOf(const NodeDefinition* definition) const override;
     NodeDefinition* GetDefinition() const { return definition_; }
     NodeLayerStack& GetMainStack() const { return *mainStack_; }
 
@@ -304,6 +321,8 @@ private:
     engine::Ref<NodeView> view_;
     std::unique_ptr<NodeLayerStack> mainStack_;
     std::unique_ptr<NodeFrameList> frameList_;
+    // The shadow's name, made on the first lifted draw.
+    std::string shadowName_;
     std::vector<NodeLayerStack*> stacks_;
     RequestListener requestListener_;
     NeighbourListener neighbourListener_;

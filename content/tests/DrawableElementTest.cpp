@@ -80,7 +80,7 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
         {"animation", typeid(AnimatedDrawable),
          R"(position-origin="First" rotation-origin="First" timing="Longest" snap-at-rest="false" correct-scale="false")"},
         {"sequence", typeid(SequenceElement), R"(mode="Series" option="false" frame-rate="12")"},
-        {"embedded-panel", typeid(EmbeddedNodeDrawable)},
+        {"embedded-panel", typeid(EmbeddedNodeDrawable), R"(panels="" standing="false" placeholder-states="")"},
         {"flipbook", typeid(FlipbookDrawable), R"(sheet="" frame-rate="12" looped="true" budget="2048" blur="0.3")"},
         {"switch", typeid(SwitchDrawable), R"(drawables="" mode="First")"},
         {"panel-state", typeid(NodeStateDrawable), R"(offsets="0;0")"},
