@@ -26,8 +26,7 @@ LayerElement* NodeRequest::GetLayer() const { return ContentUtil::FindAncestor<L
 
 bool NodeRequest::IsStanding() const {
     if (auto* scripted = dynamic_cast<ScriptedDrawable*>(target_)) return scripted->GetStandingRequest();
-    // An embedded-panel drawable stands while it shows a panel; it answers
-    // once it chooses its panel (false until then).
+    if (auto* embedded = dynamic_cast<EmbeddedNodeDrawable*>(target_)) return embedded->GetStandingRequest();
     return false;
 }
 
@@ -69,6 +68,9 @@ DrawRecordList* NodeRequest::CollectDrawItems(engine::Matrix4x4& matrix) {
 bool NodeRequest::QueryStanding() const {
     if (!IsStanding()) return false;
     if (auto* scripted = dynamic_cast<ScriptedDrawable*>(target_)) return scripted->HasUnregisteredLayers();
+    if (auto* embedded = dynamic_cast<EmbeddedNodeDrawable*>(target_)) {
+        return embedded->ChosenNodeHasUnregisteredLayers();
+    }
     return false;
 }
 

@@ -102,6 +102,18 @@ TEST_F(NodeRequestTest, FindsAnEmbeddedPanelThreeLevelsDown) {
     EXPECT_FALSE(NodeRequest(&plain, 0).ContainsEmbeddedNode());
 }
 
+TEST_F(NodeRequestTest, AnEmbeddedPanelStandsWhenItSaysSo) {
+    auto standing = std::make_shared<EmbeddedNodeDrawable>();
+    auto reader = testing::ReaderOn(R"(<embedded-panel id="e1" format="1" alignment="None" draw-mode="Normal"
+        panels="" standing="true" placeholder-states=""/>)");
+    ASSERT_TRUE(standing->ReadElement(reader));
+    EXPECT_TRUE(NodeRequest(standing.get(), 0).IsStanding());
+    EXPECT_FALSE(NodeRequest(standing.get(), 0).QueryStanding()) << "no panel shows it, none is chosen";
+
+    EmbeddedNodeDrawable plain;
+    EXPECT_FALSE(NodeRequest(&plain, 0).IsStanding());
+}
+
 TEST_F(NodeRequestTest, TakesTheFramesOnceAndToleratesNoTarget) {
     FrameCounter counter;
     NodeRequest request(&counter, 0);
