@@ -354,7 +354,8 @@ bool SceneController::LoadSnapshot(const SceneSnapshot& snapshot) {
     }
     // Pass 3: nesting and the on-board flag. A panel the snapshot does not
     // list (the content gained it since) keeps no panel from before.
-    for (auto& [definition, node] : nodes_) {
+    for (auto& [key, node] : nodes_) {
+        const NodeDefinition* definition = key;
         const bool listed = std::any_of(records.begin(), records.end(), [&](const auto& record) {
             return record->ResolveNode() == definition;
         });
