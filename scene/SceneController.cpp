@@ -37,12 +37,14 @@
 #include "presentation/ViewTransition.h"
 #include "scene/BoardGraphic.h"
 #include "scene/HintGestureOverlay.h"
+#include "scene/IHintHost.h"
 #include "scene/InputEvent.h"
 #include "scene/NodeFrameList.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneControllerListeners.h"
 #include "scene/SceneHost.h"
 #include "scene/SceneNode.h"
+#include "scene/TutorialHints.h"
 #include "scene/VariantWatchers.h"
 
 namespace game {
@@ -270,12 +272,22 @@ SceneHost* SceneController::GetHost() const {
     return nullptr;
 }
 
+namespace {
+
+// The tutorial hints a host supplies through its second face; the game's
+// host supplies none.
+TutorialHints* HintsOf(SceneHost* host) {
+    auto* hints = dynamic_cast<IHintHost*>(host);
+    return hints != nullptr ? hints->GetHints() : nullptr;
+}
+
+}  // namespace
+
 void SceneController::SetHost(SceneHost* host) {
     if (SceneHost* old = GetHost()) {
         old->AttachPanel(nullptr);
         old->RemoveListener(inputListener_.get());
-        // Tutorial hints of a host are still to come; the game's host has
-        // none.
+        if (TutorialHints* hints = HintsOf(old)) hints->SetController(nullptr);
     }
     host_ = host;
     hostObject_ = host != nullptr ? dynamic_cast<engine::Object*>(host) : nullptr;
@@ -286,6 +298,7 @@ void SceneController::SetHost(SceneHost* host) {
     for (auto& [definition, node] : nodes_) {
         if (node != nullptr) node->SetIndicatorMode(indicatorMode_);
     }
+    if (TutorialHints* hints = HintsOf(host)) hints->SetController(this);
 }
 
 // ---- Level and play -----------------------------------------------------------------
@@ -734,13 +747,18 @@ void SceneController::SetMode(SceneMode mode, bool animated) {
     if (SceneHost* host = GetHost()) host->SetBoardMode(mode == SceneMode::Board);
 }
 
+ContentElement* SceneController::ChooseDecor() {
+    // The first board image, in list order, whose condition is set and
+    // holds, while the rules are enabled. The board images are image-source
+    // elements with a condition and four image names (given to the board
+    // graphic's edge sprites 1, 0, 2 and 3); until that element kind exists
+    // no item of the list qualifies.
+    return nullptr;
+}
+
 void SceneController::UpdateDecor(bool animated) {
     if (level_ == nullptr) return;
-    // The board images are image-source elements with a condition and four
-    // image names; until that element kind exists no item of the list can
-    // be shown, so the decor stays none. What follows is the change of
-    // decor as it will run.
-    ContentElement* chosen = nullptr;
+    ContentElement* chosen = ChooseDecor();
     if (chosen == decor_) return;
     BoardGraphic* graphic = boardGraphic_.Get();
     const auto setEdgeAlpha = [&](float alpha) {

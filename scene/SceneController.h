@@ -17,8 +17,8 @@
 //
 // Still to come, each where the comments below mark its place: the gesture
 // dispatch of input events (taps, drags, analog points, the busy indicator,
-// picking up); screen and board point mapping, hotspot queries and the zoom into a cell; the
-// board decor from the level's board images; tutorial hints of a host; the
+// picking up); screen and board point mapping, hotspot queries and the
+// zoom into a cell; the board decor from the level's board images; the
 // chapter row of the menu.
 #pragma once
 
@@ -110,7 +110,8 @@ public:
     // listeners. Mode Board, without a transition or notification.
     void Init(float cellWidth, float cellHeight);
     // Detaches from the old host and attaches to the new one (null for
-    // none); the same host twice ends registered once.
+    // none), with the tutorial hints a host supplies; the same host twice
+    // ends registered once.
     void SetHost(SceneHost* host);
     // Null once the host was destroyed.
     SceneHost* GetHost() const;
@@ -462,6 +463,7 @@ private:
     // on into the ending.
     void EndModeTweens(SceneMode next);
     engine::Rect CellRect(CellCoord cell) const;
+    ContentElement* ChooseDecor();
 
     // Kept between ticks so that landing allocates nothing once they have
     // grown.

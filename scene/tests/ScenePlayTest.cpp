@@ -16,8 +16,11 @@
 #include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ViewTransition.h"
+#include "presentation/tests/AllocationCounter.h"
 #include "scene/BoardGraphic.h"
 #include "scene/HintGestureOverlay.h"
+#include "scene/IHintHost.h"
+#include "scene/TutorialHints.h"
 #include "scene/NodeFrameList.h"
 #include "scene/tests/PlayTestSupport.h"
 
@@ -54,7 +57,7 @@ public:
         int cols;
         CellCoord cellOfA;
     };
-    SceneRecorder(SceneController& controller, const NodeDefinition* a) : controller_(controller), a_(a) {}
+    explicit SceneRecorder(const NodeDefinition* a) : a_(a) {}
     void OnBoardChanged(SceneController& controller) override {
         boards.push_back({controller.GetBoardLayout().GetRows(), controller.GetBoardLayout().GetCols(),
                           controller.GetCellOf(a_)});
@@ -69,7 +72,6 @@ public:
     std::function<void()> onHover;
 
 private:
-    SceneController& controller_;
     const NodeDefinition* a_;
 };
 
@@ -97,7 +99,7 @@ TEST_F(PlayTest, ALevelLoadsOnePanelPerDefinitionAndWakesTheRules) {
 
 TEST_F(PlayTest, PlayStartsWithTheStartPieceInTheOneCellPrologueAndTheFirstTickEntersTheBoard) {
     controller_->LoadLevel(level_.get());
-    SceneRecorder recorder(*controller_, def("a"));
+    SceneRecorder recorder(def("a"));
     controller_->AddListener(&recorder);
     controller_->StartPlay(false);
 
@@ -255,7 +257,7 @@ TEST_F(PlayTest, ATickRunsItsStepsAndTellsItsListenersInTheirOrder) {
     RunUntilSettled();
     ASSERT_EQ(controller_->GetCellOf(def("a")), CellCoord(0, 0));
 
-    SceneRecorder scene(*controller_, def("a"));
+    SceneRecorder scene(def("a"));
     scene.onHover = [&] { events.push_back(std::string("hover") + (queued() ? " queued" : "")); };
     controller_->AddListener(&scene);
     PassProbe pass([&] {
@@ -390,6 +392,22 @@ TEST_F(PlayTest, TheSameHostTwiceEndsRegisteredOnceAndTheOldHostIsLetGo) {
     EXPECT_EQ(controller_->GetHost(), nullptr);
 }
 
+// A host whose second face supplies tutorial hints.
+class HintingHost : public testing::RecordingHost, public IHintHost {
+public:
+    bool HintsEnabled() override { return true; }
+    TutorialHints* GetHints() override { return &hints; }
+    TutorialHints hints;
+};
+
+TEST_F(PlayTest, AHostsTutorialHintsFollowTheControllerWhileItIsTheHost) {
+    HintingHost hinting;
+    controller_->SetHost(&hinting);
+    EXPECT_EQ(hinting.hints.GetController(), controller_);
+    controller_->SetHost(&host_);
+    EXPECT_EQ(hinting.hints.GetController(), nullptr);
+}
+
 TEST_F(PlayTest, LoadingALevelAgainDropsEveryReferenceToTheOldPanels) {
     StartAndSettle();
     SceneNode* oldA = &node("a");
@@ -441,6 +459,25 @@ TEST_F(PlayTest, RemovingAPanelDropsItsTransitionsAndTheReferencesToIt) {
     // The scene ticks on without it.
     RunFrames(20);
     EXPECT_EQ(controller_->GetCellOf(def("a")), CellCoord(0, 0));
+}
+
+TEST_F(PlayTest, ASteadyTickAllocatesNothingWithOrWithoutThePass) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "counted in the sanitized build only";
+    StartAndSettle();
+    Place("b", CellCoord(0, 1));
+    for (int i = 0; i < 5; ++i) {
+        board().MarkDirty();
+        controller_->Tick();
+    }
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 20; ++i) controller_->Tick();
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0) << "nothing dirty";
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 20; ++i) {
+        board().MarkDirty();
+        controller_->Tick();
+    }
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0) << "the pass over a settled board";
 }
 
 }  // namespace

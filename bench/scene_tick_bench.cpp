@@ -1,0 +1,145 @@
+// One frame of the scene controller's tick with four panels on the two by
+// two board: with the rule board's fixed-point pass to run (the board marked
+// dirty before every frame), and with nothing dirty (the steady frame).
+// Heap allocations are counted through the replaced global operator new and
+// reported per frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "content/ContentElement.h"
+#include "content/DocumentElement.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/RectTransform.h"
+#include "engine/XmlReader.h"
+#include "scene/RuleBoard.h"
+#include "scene/SceneController.h"
+#include "scene/SceneNode.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using game::CellCoord;
+using game::SceneController;
+
+// Four panels, each with a state whose rule never fires on the board and a
+// relation to the next panel, so the pass evaluates conditions and relations
+// and hands every panel its actions.
+std::string PanelText(const std::string& id, const std::string& next) {
+    return "<panel id=\"" + id + "\" format=\"1\" name=\"" + id + "\" content=\"" + id +
+           "-plain\" animated=\"false\" flag-b=\"false\"><scenes><scene id=\"" + id +
+           "-scene\" format=\"1\"><contents><content id=\"" + id + "-plain\" format=\"1\" name=\"" + id +
+           "-plain\" linked=\"\" linked-layers=\"\"><relations><relation id=\"" + id + "-by-" + next +
+           "\" format=\"1\" name=\"" + id + "-by-" + next + "\" target=\"" + next +
+           "\" shows=\"\" kind=\"ColumnAfter\" free-target=\"false\" hotspot-target=\"false\"/></relations>"
+           "</content></contents><variables><state id=\"" + id + "-lit\" format=\"1\" name=\"" + id +
+           "-lit\" initial=\"" + id + "-lit-no\"><values><value id=\"" + id + "-lit-no\" format=\"1\" name=\"" + id +
+           "-lit-no\"><rules><rule id=\"" + id + "-light\" format=\"1\" name=\"" + id + "-light\" to=\"" + id +
+           "-lit-yes\" alone=\"false\" reversible=\"true\" while-playing=\"false\" mode=\"All\"><conditions>"
+           "<condition id=\"" + id + "-off\" format=\"1\" negated=\"true\" hovered=\"false\" placement=\"OnBoard\"/>"
+           "</conditions></rule></rules></value><value id=\"" + id + "-lit-yes\" format=\"1\" name=\"" + id +
+           "-lit-yes\"/></values></state></variables></scene></scenes></panel>";
+}
+
+class Scene {
+public:
+    Scene() {
+        engine::Player::Reset();
+        game::ContentElement::ClearRegistry();
+        engine::GameObject* root = engine::GameObject::CreateWithRect("scene");
+        static_cast<engine::RectTransform*>(root->transform())->set_sizeDelta({766.0f, 766.0f});
+        engine::GameObject* go = engine::GameObject::CreateWithRect("controller", root->transform());
+        controller = go->AddComponent<SceneController>();
+        // The benchmark runs the tick itself.
+        controller->set_enabled(false);
+        controller->Init(350.0f, 350.0f);
+        const std::string text =
+            "<level id=\"level\" format=\"1\" name=\"level\" text-a=\"Bench\" text-b=\"Four panels\" start=\"a\" "
+            "prologue-goal=\"\" board-goal=\"\"><panels>" +
+            PanelText("a", "b") + PanelText("b", "c") + PanelText("c", "d") + PanelText("d", "a") + "</panels></level>";
+        engine::XmlReader reader = engine::XmlReader::FromString(text, "bench-level.xml");
+        reader.MoveToContent();
+        level = game::DocumentElement::ReadRoot(reader);
+        controller->LoadLevel(level.get());
+        controller->StartPlay(false);
+        const char* others[] = {"b", "c", "d"};
+        const CellCoord cells[] = {{0, 1}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 3; ++i) {
+            auto* definition = dynamic_cast<game::NodeDefinition*>(game::ContentElement::FindById(others[i]));
+            controller->PlaceNode(controller->GetNode(definition), cells[i]);
+        }
+        for (const auto& [definition, node] : controller->GetNodes()) {
+            (void)node;
+            if (!controller->HasCell(definition)) problem = "not on the board: " + definition->GetName();
+        }
+        // Settle: the pass after the placements, and every list at its size.
+        for (int i = 0; i < 10; ++i) {
+            controller->GetRuleBoard().MarkDirty();
+            controller->Tick();
+        }
+    }
+    ~Scene() {
+        engine::Player::Reset();
+        level.reset();
+        game::ContentElement::ClearRegistry();
+    }
+
+    SceneController* controller = nullptr;
+    std::shared_ptr<game::DocumentElement> level;
+    std::string problem;
+};
+
+void Report(benchmark::State& state, long allocations) {
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void BM_TickWithPass(benchmark::State& state) {
+    Scene scene;
+    if (!scene.problem.empty()) state.SkipWithError(scene.problem.c_str());
+    game::RuleBoard& board = scene.controller->GetRuleBoard();
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        board.MarkDirty();
+        scene.controller->Tick();
+    }
+    Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_TickWithPass)->Unit(benchmark::kMicrosecond);
+
+void BM_TickSteady(benchmark::State& state) {
+    Scene scene;
+    if (!scene.problem.empty()) state.SkipWithError(scene.problem.c_str());
+    const long before = g_allocations.load();
+    for (auto _ : state) scene.controller->Tick();
+    Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_TickSteady)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
