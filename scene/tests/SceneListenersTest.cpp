@@ -81,7 +81,8 @@ TEST_F(PlayTest, TheRuleBoardListensFirstAndTheVariantSelectorSecond) {
         engine::GameObject::CreateWithRect("second controller", controller_->transform()->parent());
     auto* controller = go->AddComponent<ListenerController>();
     controller->Init(350.0f, 350.0f);
-    ASSERT_EQ(controller->Listeners().size(), 2u);
+    // The sound director's listener, once it has one, comes after these.
+    ASSERT_GE(controller->Listeners().size(), 2u);
     EXPECT_EQ(dynamic_cast<VariantListenerHandler*>(controller->Listeners()[0]), nullptr);
     EXPECT_NE(dynamic_cast<VariantListenerHandler*>(controller->Listeners()[1]), nullptr);
     // The first is the rule board's: a board change marks the rules dirty.
