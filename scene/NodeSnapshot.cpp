@@ -4,12 +4,16 @@
 #include "content/ContentElement.h"
 #include "content/ContentUtil.h"
 #include "content/ContentVocabulary.h"
+#include "content/HotspotElement.h"
 #include "content/KeyValueTable.h"
 #include "content/NodeDefinition.h"
 #include "content/RuleElement.h"
+#include "content/SceneContentElement.h"
 #include "content/StyleElement.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
+#include "scene/SceneController.h"
+#include "scene/SceneNode.h"
 #include "scene/SceneSnapshot.h"
 
 namespace game {
@@ -36,7 +40,56 @@ std::string JoinIds(const std::vector<std::string>& ids) {
     return text;
 }
 
+std::string IdOf(const ContentElement* element) {
+    return element != nullptr ? std::string(element->GetId()) : std::string();
+}
+
+// What the panel shows once settled. While a hotspot plays the panel has no
+// content ancestor; the playback ends on the hotspot's target, or on no
+// content at all when it has none.
+SceneContentElement* SettledContentOf(SceneNode& node) {
+    if (!node.IsBusy())
+        return node.GetContentAncestor();
+    auto* hotspot = dynamic_cast<HotspotElement*>(node.GetContent());
+    if (hotspot == nullptr)
+        return nullptr;
+    return ContentUtil::FindAncestor<SceneContentElement>(hotspot->GetPrimaryRef());
+}
+
 }  // namespace
+
+std::shared_ptr<NodeSnapshot> NodeSnapshot::NodeSnapshotOf(SceneController& controller,
+                                                           SceneNode& node) {
+    auto record = std::make_shared<NodeSnapshot>();
+    NodeDefinition* definition = node.GetDefinition();
+    record->NodeId = IdOf(definition);
+    // The rule propagation must not change the states while they are walked.
+    const SceneNode::StateTable& states = node.BeginStateRead();
+    for (const auto& [variable, value] : states) {
+        if (variable == nullptr || value == nullptr)
+            continue;
+        record->StateIds.push_back(IdOf(variable));
+        record->ValueIds.push_back(IdOf(value));
+    }
+    node.EndStateRead();
+    record->ContentId = IdOf(SettledContentOf(node));
+    record->Cell = controller.GetCellOf(definition);
+    if (record->Cell.IsSet()) {
+        const BoardCell::Occupants& stack = controller.GetBoardCells().OccupantsAt(record->Cell);
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            if (stack[i] == definition) {
+                record->StackIndex = static_cast<std::int32_t>(i);
+                break;
+            }
+        }
+    }
+    for (const SceneNode* inner : node.GetContained())
+        record->ContainedIds.push_back(IdOf(inner->GetDefinition()));
+    for (const SceneNode* outer : node.GetAttached())
+        record->AttachedIds.push_back(IdOf(outer->GetDefinition()));
+    record->OnBoard = node.IsOnBoard();
+    return record;
+}
 
 std::string_view NodeSnapshot::GetElementName() const {
     return words::NodeElement;

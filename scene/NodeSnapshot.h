@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ContentElement.h"
 #include "content/XmlContentReader.h"
 #include "engine/OrderedDictionary.h"
 #include "engine/XmlReader.h"
@@ -19,7 +20,6 @@
 
 namespace game {
 
-class ContentElement;
 class NodeDefinition;
 class RuleList;
 class SceneController;
@@ -28,8 +28,9 @@ class StyleElement;
 
 class NodeSnapshot : public XmlContentReader {
 public:
-    // State variable to value element, in the record's order.
-    using StateMap = engine::OrderedDictionary<StyleElement*, RuleList*>;
+    // State variable to value element, in the record's order: what a panel
+    // takes (SceneNode::StateTable).
+    using StateMap = engine::OrderedDictionary<StyleElement*, RuleList*, ElementHash, ElementEqual>;
 
     // Id of the panel's definition.
     std::string NodeId;
@@ -57,7 +58,9 @@ public:
 
     NodeSnapshot() = default;
 
-    // Captures one panel of the controller.
+    // Captures one panel of the controller. A panel busy with a hotspot's
+    // playback records the content the playback ends on, which is what it
+    // shows once settled.
     static std::shared_ptr<NodeSnapshot> NodeSnapshotOf(SceneController& controller,
                                                         SceneNode& node);
 

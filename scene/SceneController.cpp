@@ -387,8 +387,7 @@ void SceneController::StartPlay(bool loadAutosave) {
     rules_->SetEnabled(true);
     UpdateDecor(true);
     soundDirector_->ResetPlayedOnce();
-    // Loading the autosave comes with the saves.
-    (void)loadAutosave;
+    if (loadAutosave && AutosaveExists()) LoadAutosave();
     Tick();
 }
 

@@ -17,14 +17,16 @@
 //
 // Still to come, each where the comments below mark its place: the gesture
 // dispatch of input events (taps, drags, analog points, the busy indicator,
-// picking up); saves, the autosave countdown and loading snapshots; screen
-// and board point mapping, hotspot queries and the zoom into a cell; the
-// board decor from the level's board images; the chapter row of the menu.
+// picking up); screen and board point mapping, hotspot queries and the
+// zoom into a cell; the board decor from the level's board images; the
+// chapter row of the menu.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/ContentElement.h"
@@ -59,6 +61,7 @@ class SceneHost;
 class SceneInputListener;
 class SceneNode;
 class SceneNodeWatcher;
+class SceneSnapshot;
 class SceneTickListener;
 class SoundDirector;
 class VariantListenerHandler;
@@ -312,7 +315,65 @@ public:
     // then every pending transition, advance to the scene time.
     void AdvanceTweens(std::int64_t elapsedMs);
 
+    // ---- Saves and snapshots -------------------------------------------------------
+    //
+    // A save is a snapshot file in the save-file store, named by its save
+    // name: the save folder, the name, the snapshot file extension. Every
+    // write goes through the store's atomic replace and keeps the previous
+    // good copy as a backup; every load verifies the checksum.
+
+    // The name of the autosave; its file is CloudSaveStatus::FirstSaveFileName.
+    static std::string_view AutosaveName();
+    static std::string GetSaveFolder();
+    static std::string SavePathOf(std::string_view name);
+    static bool SaveExists(std::string_view name);
+    static bool AutosaveExists();
+    // The start-state resource of chapter n; a negative n names the
+    // alternative start state.
+    static std::string StartStateName(int n);
+
+    // Captures the scene and writes it; whether the file was written (a
+    // failure is logged and leaves the previous save).
+    bool Save(std::string_view name);
+    // The shell's save slots: nothing (false) in the ending.
+    bool SaveAs(std::string_view name);
+    // Nothing (false) in the ending.
+    bool Autosave();
+    // Once per frame, also while paused: the tenth call after the last
+    // request writes the autosave, or the first later call at which nothing
+    // moves.
+    void CountDownAutosave();
+    // A drag, a picked panel, a pending transition, a panel on the board but
+    // not shown in its cell, or a panel playing a hotspot.
+    bool IsBusyForAutosave() const;
+
+    // Each answers whether a snapshot was applied. A missing or damaged
+    // source leaves the scene as it was; every load that found its source
+    // makes the sound director play its one-shot sounds again.
+    bool LoadSnapshotFile(std::string_view name);
+    bool LoadAutosave();
+    // Rebuilds the level and applies its start state from the resources;
+    // the start state is read and checked first.
+    bool LoadNumberedSnapshot(int n);
+    // A snapshot kept as a plain text asset, without checksum.
+    bool LoadSnapshotAsset(std::string_view name);
+
+    // The scene now. Panels on their way to a cell are recorded in the cell
+    // they are going to.
+    std::shared_ptr<SceneSnapshot> CaptureSnapshot();
+    // Whether the snapshot can be applied to the level now: no panel twice,
+    // every cell on the board, no panel holding itself or held twice. Logs
+    // what is wrong with the source and line.
+    bool CheckSnapshot(const SceneSnapshot& snapshot) const;
+    // Rebuilds every panel from the snapshot, after CheckSnapshot; false
+    // (the scene untouched) when it fails. Records whose ids no longer
+    // resolve are left out. A paused scene stays paused.
+    bool LoadSnapshot(const SceneSnapshot& snapshot);
+
 protected:
+    // Counts the autosave down.
+    void LateUpdate() override;
+
     // The texture cache's unload routine runs on the controller.
     void Start() override;
     // Unless paused: Tick.
@@ -395,6 +456,8 @@ private:
     // The panel of a definition laid out in a cell (view rectangle, child of
     // the controller, board position, placed, initialised).
     void LayOutInCell(SceneNode& node, CellCoord cell);
+    // Records of panels under way get the cell they are going to.
+    void SettleMovingRecords(SceneSnapshot& snapshot) const;
     void StartTransition(std::unique_ptr<ViewTransition> transition, bool atFront);
     // The tweens of the mode being left end, except that the close-up goes
     // on into the ending.
