@@ -405,7 +405,10 @@ void SceneController::OnFocusChanged() {
         SetFocusNode(&node);
         PlaceNode(node, focusCell_);
     }
-    if (!ticker_->IsRunning()) ticker_->Start();
+    // Only a ticker never started starts here: starting a paused one would
+    // end its pause behind the controller's back, and the paused span would
+    // count as scene time.
+    if (!ticker_->IsRunning() && !ticker_->IsPaused()) ticker_->Start();
 }
 
 void SceneController::SetPaused(bool paused) {

@@ -340,6 +340,21 @@ TEST_F(PlayTest, APausedSceneDoesNotTickAndResumesWhereItWas) {
     EXPECT_NEAR(controller_->GetPendingTransitions().front()->Progress(), progress + 1.0f / 120.0f, 0.002f);
 }
 
+TEST_F(PlayTest, ALevelRestartedWhilePausedStaysPausedUntilResumed) {
+    controller_->LoadLevel(level_.get());
+    controller_->StartPlay(false);
+    RunFrames(30);
+    controller_->SetPaused(true);
+    const std::int64_t elapsed = controller_->GetTicker().ElapsedMs();
+    controller_->RestartLevel();
+    EXPECT_TRUE(controller_->GetTicker().IsPaused()) << "placing the start piece leaves the pause alone";
+    RunFrames(100);
+    controller_->SetPaused(false);
+    RunFrame();
+    // One frame's worth of scene time, not the hundred paused ones.
+    EXPECT_LT(controller_->GetTicker().ElapsedMs() - elapsed, 40);
+}
+
 TEST_F(PlayTest, PausingWhileDraggingDropsThePieceWhereTheDragIs) {
     StartAndSettle();
     controller_->PlaceNode(node("b"), CellCoord(1, 1));
