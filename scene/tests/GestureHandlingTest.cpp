@@ -42,6 +42,7 @@
 #include "scene/InputEvent.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/TutorialHints.h"
 
 namespace game {
 namespace {
@@ -558,6 +559,62 @@ TEST_F(GestureTest, ScreenAndBoardPointsMapBothWays) {
     EXPECT_EQ(screen, Vector2(100.0f, 700.0f));
     // With the board set, the gesture source works in board positions.
     EXPECT_EQ(source_->MapPoint({100.0f, 700.0f}), Vector2(100.0f, 66.0f));
+}
+
+TEST_F(GestureTest, ADoubleTapInCloseUpTapsTheCentreOfTheOnePanelWherever) {
+    controller_->UnplaceNode(node("p"), false, true);
+    Place("lamp", CellCoord(0, 0));
+    controller_->SetMode(SceneMode::Closeup, false);
+    PlatformInfo::SetDeviceGeneration("Unknown");
+    controller_->HandleGesture(InputEvent(InputEventKind::DoubleTap, 0, 20.0f, 700.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Achievements::ActionCount(), 1);
+    // The hotspot nearest to board point (350, 350) within 1000: the switch.
+    EXPECT_EQ(node("lamp").GetContent(), ContentElement::FindById("lamp-lit"));
+}
+
+TEST_F(GestureTest, ADoubleTapOnTheBoardZoomsOnlyOnTheDefaultDevice) {
+    controller_->HandleGesture(
+        InputEvent(InputEventKind::DoubleTap, 0, 208.0f, 208.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(platform::HapticManager::Shared().Recorded().empty());
+    PlatformInfo::SetDeviceGeneration("Unknown");
+    controller_->HandleGesture(
+        InputEvent(InputEventKind::DoubleTap, 0, 208.0f, 208.0f, 0.0f, 0.0f));
+    EXPECT_EQ(platform::HapticManager::Shared().Recorded().size(), 1u);
+    EXPECT_EQ(Achievements::ActionCount(), 0) << "a zoom is no action";
+    // Without the shell's screen layout nothing can be zoomed.
+    EXPECT_TRUE(controller_->GetZoomCell().IsUnset());
+    EXPECT_TRUE(controller_->GetZoomedNodes().empty());
+}
+
+// A host that supplies tutorial hints.
+class HintingSource : public BoardGestureSource {
+public:
+    bool HintsEnabled() override { return enabled; }
+    TutorialHints* GetHints() override { return &hints; }
+    bool enabled = true;
+    TutorialHints hints;
+};
+
+TEST_F(GestureTest, AHostsTutorialHintsFollowTheControllerAndFadeOncePerFrame) {
+    engine::GameObject* area = engine::GameObject::CreateWithRect("HintingArea");
+    auto* hinting = area->AddComponent<HintingSource>();
+    hinting->Init(200, nullptr, 2.0);
+    controller_->SetHost(hinting);
+    EXPECT_EQ(hinting->hints.GetController(), controller_);
+    EXPECT_EQ(source_->GetPanel(), nullptr) << "the old host let go";
+
+    Place("lamp", CellCoord(0, 1));  // a panel with hotspots on the board
+    ASSERT_EQ(hinting->hints.GetState(), 1);
+    hinting->enabled = false;
+    Frame(Button::Keep, {-50.0f, -50.0f});
+    EXPECT_EQ(hinting->hints.GetAlpha(), 0.0f) << "not stepped while disabled";
+    hinting->enabled = true;
+    for (int i = 0; i < 13; ++i)
+        Frame(Button::Keep, {-50.0f, -50.0f});
+    EXPECT_EQ(hinting->hints.GetAlpha(), 1.0f);
+
+    controller_->SetHost(source_);
+    EXPECT_EQ(hinting->hints.GetController(), nullptr);
 }
 
 }  // namespace
