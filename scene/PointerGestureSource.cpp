@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "foundation/PlatformInfo.h"
+#include "scene/SceneController.h"
 
 namespace game {
 
@@ -205,7 +206,14 @@ bool PointerGestureSource::Inside(engine::Vector2 p) const {
     return p.x >= 0.0f && p.x <= size.x && p.y >= 0.0f && p.y <= size.y;
 }
 
+void PointerGestureSource::SetBoard(SceneController* board) { m_board = board; }
+
 engine::Vector2 PointerGestureSource::MapPoint(engine::Vector2 screen) const {
+    if (const SceneController* board = m_board.Get()) {
+        engine::Vector2 p;
+        board->ScreenToBoard(screen, p);
+        return p;
+    }
     engine::Vector3 corners[4];
     m_area->GetWorldCorners(corners);
     // The area's corners on the screen; without a scene camera world x and y
@@ -247,7 +255,7 @@ void PointerGestureSource::Update() {
     // the double-tap window closes.
     const bool endsDrag = up && m_dragging;
     bool tap = false;
-    if (sinceTap < DoubleTapWindow && PlatformInfo::IsDefaultDevice()) {
+    if (sinceTap < DoubleTapWindow && SceneController::UsesDefaultDevice()) {
         if (up && !m_doubleTapPending && !endsDrag) {
             m_tapPending = true;
             m_tapReleaseDelay = sinceTap;

@@ -5,8 +5,9 @@
 // tap. A second path takes press, release, enter, exit, move and drag
 // callbacks from a UI panel through the source's own receiver.
 //
-// Points are board positions once a board is set; before that they are
-// local to the play area, origin at its upper-left corner, y downward.
+// Points are board positions once a board (the scene controller) is set;
+// before that they are local to the play area, origin at its upper-left
+// corner, y downward.
 //
 // As the scene controller's host it attaches the controller as its panel,
 // hands input listeners on, answers that hover is not suppressed, ignores
@@ -31,6 +32,8 @@
 
 namespace game {
 
+class SceneController;
+
 class PointerGestureSource : public InputEventSource, public SceneHost {
 public:
     // Seconds after a press during which a second press makes a double tap.
@@ -43,6 +46,11 @@ public:
     // (std::bad_cast otherwise); creates the receiver, stores the values and
     // turns taps and drags on.
     void Init(std::int64_t holdMs, const IGestureFilter* filter, double dragDistance);
+
+    // From now on points are the board positions the controller gives for
+    // screen points (null: area-local again).
+    void SetBoard(SceneController* board);
+    SceneController* GetBoard() const { return m_board.Get(); }
 
     // Moves the receiver from the old live panel's primary and secondary
     // listener lists to the new one's.
@@ -122,6 +130,7 @@ private:
     bool m_dragging = false;
     std::unique_ptr<GestureReceiver> m_receiver;
     engine::Ref<engine::RectTransform> m_area;
+    engine::Ref<SceneController> m_board;
     float m_tapTime = -1.0f;
     std::int32_t m_tapFrame = -1;
     engine::Vector2 m_tapPoint;

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "app/Achievements.h"
+#include "app/FadeIndicator.h"
 #include "app/GameManager.h"
+#include "app/GameSettings.h"
 #include "app/Haptics.h"
 #include "audio/AudioChannelManager.h"
 #include "audio/SoundDirector.h"
 #include "content/ContentUtil.h"
+#include "content/HotspotElement.h"
 #include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
 #include "content/RelationElement.h"
@@ -29,6 +32,7 @@
 #include "foundation/PlatformInfo.h"
 #include "foundation/RectD.h"
 #include "foundation/TransformUtil.h"
+#include "foundation/TuningValues.h"
 #include "presentation/DragTracker.h"
 #include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
@@ -59,6 +63,19 @@ constexpr std::int64_t CloseUpMs = 3000;
 constexpr std::int64_t OverlayFadeMs = 1600;
 constexpr std::int64_t DecorFadeMs = 2000;
 constexpr std::int64_t HintLoopMs = 8000;
+// A tap this many frames after the last drag move, drag end or busy
+// indicator shows no busy indicator.
+constexpr int BusyIndicatorQuietFrames = 10;
+// A double tap in close-up activates the hotspot nearest to the board's
+// centre point within this reach.
+constexpr float CloseUpPoint = 350.0f;
+constexpr double CloseUpReach = 1000.0;
+// An analog pointer stronger than this activates.
+constexpr float AnalogActivation = 0.7f;
+// The hotspot kind that hints at something to do on a panel.
+constexpr int HintHotspotKind = 1;
+// Scene sound events: a panel picked up, a panel landed.
+constexpr int PickUpSoundEvent = 4;
 
 bool SameCell(CellCoord a, CellCoord b) { return a.IsSet() && b.IsSet() && a == b; }
 
@@ -439,6 +456,10 @@ void SceneController::RestartLevel() {
 void SceneController::Update() {
     if (paused_) return;
     Tick();
+    if (auto* hintHost = dynamic_cast<IHintHost*>(GetHost()); hintHost != nullptr && hintHost->HintsEnabled()) {
+        TutorialHints* hints = hintHost->GetHints();
+        if (hints != nullptr && hints->IsFading()) hints->Step();
+    }
     // The report of the panels' texture use has empty receivers in this
     // game and is left out.
 }
@@ -804,9 +825,167 @@ void SceneController::AdvanceTweens(std::int64_t elapsedMs) {
 // ---- Piece movement -----------------------------------------------------------------
 
 void SceneController::HandleGesture(const InputEvent& event) {
-    // The dispatch by kind (taps, double taps, drags, analog points) comes
-    // with the gesture handling.
-    lastPointer_ = event.GetPosition();
+    const engine::Vector2 p = event.GetPosition();
+    const bool accepting = !paused_ && pending_.empty();
+    const int frame = engine::Time::frameCount();
+    lastPointer_ = p;
+    switch (event.GetKind()) {
+        case InputEventKind::Exit:
+            lastPointer_ = {0.0f, 0.0f};
+            break;
+        case InputEventKind::Tap:
+            if (!accepting) break;
+            Achievements::IncrementActionCount();
+            if (frame - lastGestureFrame_ > BusyIndicatorQuietFrames) ShowBusyIndicator(p.x, p.y);
+            Activate(p.x, p.y, 0.0);
+            break;
+        case InputEventKind::DoubleTap:
+            if (!accepting) break;
+            if (PlatformInfo::IsDefaultDevice() &&
+                (mode_ == SceneMode::Closeup || mode_ == SceneMode::Ending)) {
+                // In close-up the one panel's hotspot nearest to the board
+                // centre answers, wherever the double tap was.
+                Achievements::IncrementActionCount();
+                if (frame - lastGestureFrame_ > BusyIndicatorQuietFrames) ShowBusyIndicator(p.x, p.y);
+                Activate(CloseUpPoint, CloseUpPoint, CloseUpReach);
+            } else if (!IsDragging()) {
+                ToggleZoom(p);
+            }
+            break;
+        case InputEventKind::DragStart: {
+            if (!accepting) break;
+            ShowBusyIndicator(p.x, p.y);
+            CancelZoom();
+            const CellCoord cell = layout_->CellAt(*this, p);
+            if (cell.IsUnset()) return;
+            pickedNode_ = PickUp(cell);
+            if (pickedNode_ == nullptr) {
+                if (SceneHost* host = GetHost()) host->CancelPick();
+                return;
+            }
+            drag_->Begin(*pickedNode_, p.x, p.y);
+            if (drag_->IsDragging()) pickedNode_->GetFrameList().SetValue(0.0f);
+            break;
+        }
+        case InputEventKind::DragMove: {
+            lastGestureFrame_ = frame;
+            const engine::Vector2 delta = event.GetDelta();
+            if (pickedNode_ != nullptr) drag_->MoveTo(*pickedNode_, delta.x, delta.y);
+            break;
+        }
+        case InputEventKind::DragEnd:
+            lastGestureFrame_ = frame;
+            if (drag_->IsDragging() && pickedNode_ != nullptr) {
+                Achievements::IncrementActionCount();
+                DropPiece(*pickedNode_, drag_->GetRect(), drag_->GetStartCell());
+                Haptics::ImpactLight();
+            }
+            drag_->End();
+            pickedNode_ = nullptr;
+            break;
+        case InputEventKind::AnalogPoint: {
+            if (!accepting || IsDragging()) break;
+            const auto* analog = dynamic_cast<const AnalogInputEvent*>(&event);
+            if (analog == nullptr) break;
+            const engine::Vector2 second = analog->GetSecondPosition();
+            if (!std::isnan(analogPointer_.x) && analog->GetValue() > AnalogActivation) {
+                Activate(second.x, second.y, analog->GetSpan());
+            }
+            analogPointer_ = second;
+            break;
+        }
+        case InputEventKind::AnalogClear:
+            analogPointer_ = {NaN, NaN};
+            break;
+        default:
+            break;
+    }
+    if (IsDragging()) FollowDrag();
+    UpdateHover();
+    UpdateLift();
+}
+
+void SceneController::ShowBusyIndicator(float x, float y) {
+    const CellCoord cell = layout_->CellAt(*this, {x, y});
+    if (cell.IsUnset()) return;
+    SceneNode* node = FindNode(cells_->TopAt(cell));
+    if (node == nullptr || node->IsSettled() || mode_ == SceneMode::Closeup) return;
+    const engine::Rect r = CellRect(cell);
+    const engine::Vector2 centre = r.center();
+    const engine::Vector2 corner(centre.x - 0.35f * r.width, centre.y - 0.35f * r.height);
+    engine::Vector2 screen;
+    BoardToScreen(corner, screen);
+    FadeIndicator::ShowAt(screen.x, screen.y);
+    lastGestureFrame_ = engine::Time::frameCount();
+}
+
+void SceneController::Activate(float x, float y, double limit) {
+    GameManager* shell = GameManager::Instance();
+    auto play = [shell](RandomClipPlayer* (GameManager::*sound)() const) {
+        if (shell != nullptr) shell->PlayUiSound((shell->*sound)());
+    };
+    const CellCoord cell = layout_->CellAt(*this, {x, y});
+    SceneNode* node = cell.IsSet() ? FindNode(cells_->TopAt(cell)) : nullptr;
+    if (node != nullptr) {
+        const engine::Rect r = CellRect(cell);
+        const engine::Vector2 local(x - r.x, y - r.y);
+        if (node->IsBusy() || !node->IsSettled()) return;
+        const double reach =
+            TuningValues::UnlimitedHotspotReach ? std::numeric_limits<float>::max() : limit;
+        if (HotspotElement* hotspot = node->HitTestHotspot(local.x, local.y, reach)) {
+            node->ActivateHotspot(hotspot);
+            SetFocusNode(node);
+            return;
+        }
+        node->StartNudge(local.x, local.y);
+        if (!GameSettings::GetOption()) return;
+        if (node->IsSettled()) {
+            const bool hint = node->FindHotspot(HintHotspotKind) != nullptr;
+            play(hint ? &GameManager::TapHintSound : &GameManager::TapSound);
+            if (hint) Haptics::ImpactLight();
+        } else {
+            play(&GameManager::IndicatorSound);
+        }
+        return;
+    }
+    // Beside the panels: every panel is nudged.
+    bool hint = false;
+    for (int row = 0; row < cells_->GetRows(); ++row) {
+        for (int col = 0; col < cells_->GetCols(); ++col) {
+            SceneNode* each = FindNode(cells_->TopAt(row, col));
+            if (each == nullptr) continue;
+            const engine::Rect r = CellRect(CellCoord(static_cast<float>(row), static_cast<float>(col)));
+            each->StartNudge(x - r.x, y - r.y);
+            if (each->FindHotspot(HintHotspotKind) != nullptr) hint = true;
+        }
+    }
+    if (!GameSettings::GetOption()) return;
+    play(hint ? &GameManager::TapHintSound : &GameManager::TapSound);
+    if (hint) Haptics::ImpactLight();
+}
+
+SceneNode* SceneController::PickUp(CellCoord cell) {
+    if (!pending_.empty()) return nullptr;
+    NodeDefinition* top = cells_->TopAt(cell);
+    if (top == nullptr) return nullptr;
+    SceneNode* node = FindNode(top);
+    if (node == nullptr || !node->IsSettled()) return nullptr;
+    soundDirector_->PlayEvent(PickUpSoundEvent);
+    SceneNode* picked = nullptr;
+    // A panel holding an attached one stays; the attached one is dragged.
+    SceneNode* attached = FindNode(AttachTargetOf(*node));
+    if (attached != nullptr) {
+        attached->Initialise();
+        attached->SetPlaced(true);
+        node->RemoveAttached(attached);
+        NotifyBoardChanged();
+        picked = attached;
+    } else {
+        UnplaceNode(*node, true, false);
+        picked = node;
+    }
+    SetFocusNode(picked);
+    return picked;
 }
 
 bool SceneController::IsDragging() const { return drag_ != nullptr && drag_->IsDragging(); }
@@ -1138,6 +1317,106 @@ void SceneController::CancelZoom() {
     zoomedNodes_.clear();
     zoomCell_ = CellCoord::Unset;
     if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->ZoomOut();
+}
+
+void SceneController::ToggleZoom(engine::Vector2 board) {
+    if (!PlatformInfo::IsDefaultDevice()) return;
+    const CellCoord cell = layout_->CellAt(*this, board);
+    if (cell.IsUnset() || cells_->CountAt(cell) == 0) return;
+    const BoardCell::Occupants& stack = cells_->OccupantsAt(cell);
+    SceneNode* top = FindNode(stack.front());
+    if (top != nullptr && std::find(zoomedNodes_.begin(), zoomedNodes_.end(), top) != zoomedNodes_.end()) {
+        CancelZoom();
+    } else {
+        ScreenLayout* screen = GameManager::ScreenLayout();
+        if (screen != nullptr && screen->IsAnimating()) return;
+        CancelZoom();
+        // A copy: zooming changes nothing in the cells, but the stack is
+        // the board's own.
+        const std::vector<NodeDefinition*> definitions(stack.begin(), stack.end());
+        ZoomInto(definitions, cell);
+    }
+    Haptics::ImpactLight();
+}
+
+void SceneController::ZoomInto(const std::vector<NodeDefinition*>& definitions, CellCoord cell) {
+    ScreenLayout* screen = GameManager::ScreenLayout();
+    if (screen != nullptr && screen->IsAnimating()) return;
+    zoomedNodes_.clear();
+    for (NodeDefinition* definition : definitions) {
+        if (SceneNode* node = FindNode(definition)) zoomedNodes_.push_back(node);
+    }
+    if (zoomedNodes_.empty()) {
+        zoomCell_ = CellCoord::Unset;
+        if (screen != nullptr) screen->ZoomOut();
+        return;
+    }
+    zoomCell_ = cell;
+    if (screen == nullptr || !screen->ZoomIn(zoomedNodes_, transform(), cell)) {
+        zoomedNodes_.clear();
+        zoomCell_ = CellCoord::Unset;
+    }
+}
+
+bool SceneController::ScreenToBoard(engine::Vector2 screen, engine::Vector2& board) const {
+    if (zoomCell_.IsSet()) {
+        if (const engine::Rect zoom = ZoomViewScreenRect(); zoom.Contains(screen)) {
+            const engine::Rect c = CellRect(zoomCell_);
+            board = {c.x + c.width * (screen.x - zoom.x) / zoom.width,
+                     c.y + c.height - c.height * (screen.y - zoom.y) / zoom.height};
+            return true;
+        }
+    }
+    engine::Vector2 p0;
+    engine::Vector2 p2;
+    ScreenCorners(*static_cast<const engine::RectTransform*>(transform()), p0, p2);
+    const engine::Rect own = static_cast<const engine::RectTransform*>(transform())->rect();
+    engine::Vector2 v = screen - p0;
+    const engine::Vector2 d = p2 - p0;
+    v.y = d.y - v.y;
+    board = {v.x * own.width / d.x, v.y * own.height / d.y};
+    return false;
+}
+
+bool SceneController::BoardToScreen(engine::Vector2 board, engine::Vector2& screen) const {
+    if (zoomCell_.IsSet()) {
+        const engine::Rect c = CellRect(zoomCell_);
+        if (c.Contains(board)) {
+            const engine::Rect zoom = ZoomViewScreenRect();
+            screen = {zoom.x + zoom.width / c.width * (board.x - c.x),
+                      zoom.y - zoom.height / c.height * (board.y - c.y - c.height)};
+            return true;
+        }
+    }
+    engine::Vector2 p0;
+    engine::Vector2 p2;
+    ScreenCorners(*static_cast<const engine::RectTransform*>(transform()), p0, p2);
+    const engine::Rect own = static_cast<const engine::RectTransform*>(transform())->rect();
+    const engine::Vector2 d = p2 - p0;
+    engine::Vector2 v(board.x * d.x / own.width, board.y * d.y / own.height);
+    v.y = d.y - v.y;
+    screen = v + p0;
+    return false;
+}
+
+void SceneController::ScreenCorners(const engine::RectTransform& rt, engine::Vector2& p0, engine::Vector2& p2) {
+    engine::Vector3 corners[4];
+    rt.GetWorldCorners(corners);
+    // The scene camera of render-target slot 0 joins here with the render
+    // targets; until then world x and y are screen pixels, as on an overlay
+    // canvas.
+    p0 = {corners[0].x, corners[0].y};
+    p2 = {corners[2].x, corners[2].y};
+}
+
+engine::Rect SceneController::ZoomViewScreenRect() {
+    ScreenLayout* screen = GameManager::ScreenLayout();
+    const auto* rt = screen != nullptr ? dynamic_cast<const engine::RectTransform*>(screen->transform()) : nullptr;
+    if (rt == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vector2 p0;
+    engine::Vector2 p2;
+    ScreenCorners(*rt, p0, p2);
+    return {p0.x, p0.y, p2.x - p0.x, p2.y - p0.y};
 }
 
 // ---- Listeners and requests ---------------------------------------------------------

@@ -15,11 +15,9 @@
 // transitions (unless a drag runs); rewind the draw records; run the rule
 // board's fixed-point pass.
 //
-// Still to come, each where the comments below mark its place: the gesture
-// dispatch of input events (taps, drags, analog points, the busy indicator,
-// picking up); screen and board point mapping, hotspot queries and the
-// zoom into a cell; the board decor from the level's board images; the
-// chapter row of the menu.
+// Still to come, each where the comments below mark its place: the hotspot
+// queries at a screen point; the board decor from the level's board images;
+// the chapter row of the menu.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +31,7 @@
 #include "engine/Object.h"
 #include "engine/OrderedDictionary.h"
 #include "engine/Rect.h"
+#include "engine/RectTransform.h"
 #include "engine/Vector2.h"
 #include "foundation/CellCoord.h"
 #include "foundation/DrivenTween.h"
@@ -167,6 +166,9 @@ public:
     int GetIndicatorMode() const { return indicatorMode_; }
     const std::set<int>& GetSceneFlags() const { return sceneFlags_; }
     engine::Vector2 GetLastPointer() const { return lastPointer_; }
+    engine::Vector2 GetAnalogPointer() const { return analogPointer_; }
+    // The engine frame of the last drag move, drag end or busy indicator.
+    int GetLastGestureFrame() const { return lastGestureFrame_; }
     void SetLastPointer(engine::Vector2 pointer) { lastPointer_ = pointer; }
     // The running mode tweens; null when none runs.
     DrivenTween* GetGridTween() const { return gridTween_.get(); }
@@ -244,9 +246,22 @@ public:
 
     // ---- Piece movement ----------------------------------------------------------
 
-    // The dispatch of one input event. So far only the pointer is kept; the
-    // dispatch by kind comes with the gesture handling.
+    // The dispatch of one input event (board positions). Taps, double taps,
+    // drag starts and analog points count only while input is accepted: not
+    // paused and no transition pending. Drag moves and drag ends are always
+    // handled, so a drag that started always ends.
     void HandleGesture(const InputEvent& event);
+    // A tap at a board point: the hotspot of the settled panel there within
+    // the limit is activated and its panel focused; otherwise the panel (or
+    // every panel, off the panels) is nudged, with the tap feedback sound.
+    void Activate(float x, float y, double limit);
+    // The fade indicator near the top-left of the cell under the point, when
+    // the panel there cannot react yet (not settled), except in close-up.
+    void ShowBusyIndicator(float x, float y);
+    // Takes the settled panel of the cell off the board for dragging, or the
+    // panel attached to it; null when a transition is pending or nothing can
+    // be picked. Plays sound event 4 and focuses the picked panel.
+    SceneNode* PickUp(CellCoord cell);
     // The end of a drag: the panel flies to the cell under the drag
     // rectangle's centre (else the nearest cell), whose occupant moves out
     // to the start cell; an occupant that can neither nest nor move sends
@@ -297,7 +312,19 @@ public:
     void Lift(SceneNode& node);
     // Leaves the zoom view.
     void CancelZoom();
+    // On the default device: zooms into the stack of the cell under the board
+    // point, or out again when it is the zoomed one; a haptic tick.
+    void ToggleZoom(engine::Vector2 board);
+    // The panels of the definitions (in stack order) go into the zoom view;
+    // none zooms out.
+    void ZoomInto(const std::vector<NodeDefinition*>& definitions, CellCoord cell);
     static bool UsesDefaultDevice();
+    // A screen point as a board position; true when it lies in the zoom view
+    // and was mapped through the zoomed cell.
+    bool ScreenToBoard(engine::Vector2 screen, engine::Vector2& board) const;
+    // A board position as a screen point; true when it was mapped through
+    // the zoom view.
+    bool BoardToScreen(engine::Vector2 board, engine::Vector2& screen) const;
 
     // ---- Listeners and requests --------------------------------------------------
 
@@ -376,7 +403,8 @@ protected:
 
     // The texture cache's unload routine runs on the controller.
     void Start() override;
-    // Unless paused: Tick.
+    // Unless paused: Tick, then one fade step of the host's tutorial hints
+    // while the host has them enabled.
     void Update() override;
     // The focus hook: the focused element's panel is made (and shown with
     // the element when that is a scene content) and placed in the focus
@@ -464,6 +492,11 @@ private:
     void EndModeTweens(SceneMode next);
     engine::Rect CellRect(CellCoord cell) const;
     ContentElement* ChooseDecor();
+    // The lower-left and upper-right corners of a rectangle on the screen.
+    static void ScreenCorners(const engine::RectTransform& rt, engine::Vector2& p0, engine::Vector2& p2);
+    // The zoom view's rectangle on the screen (the shell's screen layout);
+    // empty without one.
+    static engine::Rect ZoomViewScreenRect();
 
     // Kept between ticks so that landing allocates nothing once they have
     // grown.

@@ -828,6 +828,16 @@ bool SceneNode::HasHotspots() const {
     return view != nullptr && view->HasHotspots();
 }
 
+HotspotElement* SceneNode::HitTestHotspot(float x, float y, double limit) const {
+    NodeView* view = GetView();
+    return view != nullptr ? view->HitTestHotspot(x, y, limit) : nullptr;
+}
+
+HotspotElement* SceneNode::FindHotspot(int kind) const {
+    NodeView* view = GetView();
+    return view != nullptr ? view->FindHotspot(kind) : nullptr;
+}
+
 std::string SceneNode::Describe() {
     ContentElement* shown = GetCurrentContent();
     if (shown == nullptr) return "SceneNode without content";

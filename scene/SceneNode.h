@@ -256,6 +256,11 @@ public:
     bool StartNudge(float x, float y);
     void SetIndicatorMode(int mode);
     bool HasHotspots() const;
+    // The view's hotspot at the view point within the limit (0: only one
+    // whose area holds it), and its first hotspot of a kind; null without a
+    // view.
+    HotspotElement* HitTestHotspot(float x, float y, double limit) const;
+    HotspotElement* FindHotspot(int kind) const;
 
     SceneController& GetController() const { return *controller_; }
     // The controller's answers, for the content's drawables.
