@@ -401,6 +401,7 @@ TEST_F(GestureTest, ARedirectedPanelWithNowhereToGoStillLandsInACell) {
     EXPECT_EQ(controller_->GetCellOf(def("p")), CellCoord(0, 0));
     EXPECT_TRUE(node("p").IsOnBoard());
     EXPECT_EQ(controller_->GetTopAt(0, 0), def("p"));
+    EXPECT_FALSE(controller_->IsBusyForAutosave()) << "nothing is left under way: autosaves go on";
 }
 
 TEST_F(GestureTest, ADragStartThatFindsNothingToPickIsNotRaisedAgainWhileHeld) {
