@@ -7,7 +7,6 @@
 #include "app/GameInputModule.h"
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
-#include "engine/Camera.h"
 #include "engine/Time.h"
 #include "foundation/PlatformInfo.h"
 #include "scene/SceneController.h"
@@ -216,15 +215,11 @@ engine::Vector2 PointerGestureSource::MapPoint(engine::Vector2 screen) const {
     }
     engine::Vector3 corners[4];
     m_area->GetWorldCorners(corners);
-    // The area's corners on the screen; without a scene camera world x and y
-    // are screen pixels already (an overlay canvas).
-    const engine::Camera* camera = nullptr;
-    engine::Vector3 c0 = corners[0];
-    engine::Vector3 c2 = corners[2];
-    if (camera != nullptr) {
-        c0 = camera->WorldToScreenPoint(c0);
-        c2 = camera->WorldToScreenPoint(c2);
-    }
+    // The area's corners on the screen. The scene camera of render-target
+    // slot 0 joins here with the render targets; until then world x and y
+    // are screen pixels, as on an overlay canvas.
+    const engine::Vector3 c0 = corners[0];
+    const engine::Vector3 c2 = corners[2];
     const engine::Vector2 size = AreaSize();
     return {(screen.x - c0.x) * size.x / (c2.x - c0.x), (c2.y - screen.y) * size.y / (c2.y - c0.y)};
 }
