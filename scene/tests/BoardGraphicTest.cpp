@@ -22,6 +22,7 @@
 #include "engine/tests/UiFixture.h"
 #include "foundation/EaseCurve.h"
 #include "presentation/PanelContainer.h"
+#include "presentation/tests/AllocationCounter.h"
 #include "presentation/tests/MeshProbe.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
@@ -215,6 +216,33 @@ TEST_F(BoardGraphicTest, EveryFrameRebuildsTheMeshSoStoredValuesShowOnTheNextFra
     engine::Player::RunFrame();
     ASSERT_EQ(shown().size(), 3u + 16u);
     EXPECT_EQ(shown()[0], (QuadBox{{-191.5f, -191.5f, 383, 383}, {242, 242, 240, 0}}));
+}
+
+TEST_F(BoardGraphicTest, ASteadyRebuildWithTheDecorAndTheHintAllocatesNothing) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "counted in the sanitized build only";
+    MakeSlots();
+    auto* texture = engine::Object::New<engine::Texture2D>(64, 64);
+    const SpriteHandle sprite(MakeSprite(texture, 20, 40));
+    graphic_->SetEdgeSprite0(&sprite);
+    graphic_->SetEdgeSprite1(&sprite);
+    graphic_->SetEdgeSprite2(&sprite);
+    graphic_->SetEdgeSprite3(&sprite);
+    HintGestureOverlay overlay;
+    overlay.SetRect(383, 383, 350, 350);
+    overlay.SetProgress(0.35f);
+    graphic_->SetOverlay(&overlay);
+    graphic_->SetProgress(0.5f);
+    engine::VertexHelper vh;
+    graphic_->Refresh();
+    graphic_->PopulateMesh(vh);
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 10; ++i) {
+        graphic_->SetEdgeAlpha(0.1f * static_cast<float>(i));
+        graphic_->Refresh();
+        graphic_->PopulateMesh(vh);
+    }
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0);
+    graphic_->SetOverlay(nullptr);
 }
 
 TEST_F(BoardGraphicTest, EdgeSpritesAreScaledToTheGridAndPlacedOnTheirSlots) {
