@@ -132,8 +132,8 @@ TEST_F(HintGestureOverlayTest, ThePieceSlidesAlongAnEasedPathThatDipsHalfwayAndR
 TEST_F(HintGestureOverlayTest, TheSlideDrawsTheGridTheRestingPieceAndTheMovingPieceWithItsShadow) {
     hint_.SetProgress(0.35f);
     const std::vector<QuadBox> quads = Drawn();
-    // The grid: an outline and a cross; two pieces of a band, three
-    // outlines each, and the shadow of the moving one.
+    // The grid, an outline and a cross; then two pieces, each a face and
+    // three outlines, the moving one with its shadow first.
     ASSERT_EQ(quads.size(), 6u + 13u + 14u);
     const Color32 grid(216, 216, 216, 255);
     const Color32 fill(235, 235, 235, 255);
