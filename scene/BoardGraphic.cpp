@@ -12,7 +12,7 @@
 #include "presentation/PanelBehaviour.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
-#include "scene/OverlayImageSlot.h"
+#include "app/OverlayImageSlot.h"
 
 namespace game {
 

@@ -26,7 +26,7 @@
 #include "presentation/tests/MeshProbe.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
-#include "scene/OverlayImageSlot.h"
+#include "app/OverlayImageSlot.h"
 
 namespace game {
 namespace {

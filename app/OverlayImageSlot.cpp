@@ -1,4 +1,4 @@
-#include "scene/OverlayImageSlot.h"
+#include "app/OverlayImageSlot.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The numbered overlay images the scene logic fills: registration by
 // number, and when an image is enabled.
-#include "scene/OverlayImageSlot.h"
+#include "app/OverlayImageSlot.h"
 
 #include <gtest/gtest.h>
 
