@@ -1,6 +1,5 @@
 #include "app/HeadlessPlayer.h"
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
