@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -247,6 +248,14 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "cell 1,0: garden [content day] {gate=open}\n"
               "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
               "variant ending: light\n");
+
+    // The ending is never saved: the step says so and the run goes on.
+    std::ifstream demo(options_.script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(folder_ / "autosave.xml");
+    ASSERT_EQ(RunScript(text + "save late\n"), 0) << err_.str();
+    EXPECT_NE(err_.str().find(": nothing was saved (the ending is never saved)\n"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "late.xml"));
 }
 
 TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBack) {
