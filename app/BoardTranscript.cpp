@@ -1,9 +1,18 @@
 #include "app/BoardTranscript.h"
 
+#include <cmath>
+
 #include "content/ContentElement.h"
+#include "content/ContentUtil.h"
+#include "content/HotspotElement.h"
+#include "content/SceneContentElement.h"
 #include "content/NodeDefinition.h"
 #include "content/RuleElement.h"
 #include "content/StyleElement.h"
+#include "content/VariantElements.h"
+#include "content/VariantSelector.h"
+#include "presentation/DragTracker.h"
+#include "presentation/ViewTransition.h"
 #include "scene/BoardCells.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
@@ -18,17 +27,42 @@ std::string NameOf(const ContentElement* element) {
     return std::string(element->GetId());
 }
 
-void AppendPanel(std::string& out, const SceneController& controller, const NodeDefinition* definition) {
-    out += NameOf(definition);
-    const SceneNode* node = controller.FindNode(definition);
-    if (node == nullptr) {
-        out += " [no panel]";
-        return;
+// "r,c" of a cell given as a vector; "-" when unset.
+std::string CellText(float row, float col) {
+    if (!std::isfinite(row) || !std::isfinite(col)) return "-";
+    return std::to_string(static_cast<int>(std::floor(row))) + "," + std::to_string(static_cast<int>(std::floor(col)));
+}
+
+void AppendNode(std::string& out, const SceneNode& node, int depth);
+
+void AppendHeld(std::string& out, const char* label, const SceneNode::NodeList& held, int depth) {
+    if (held.empty()) return;
+    out += " (";
+    out += label;
+    out += ": ";
+    bool first = true;
+    for (const SceneNode* node : held) {
+        if (node == nullptr) continue;
+        if (!first) out += ", ";
+        first = false;
+        AppendNode(out, *node, depth + 1);
     }
+    out += ")";
+}
+
+void AppendNode(std::string& out, const SceneNode& node, int depth) {
+    out += NameOf(node.GetDefinition());
+    // While a hotspot plays, the panel's content is the hotspot; the
+    // picture it plays on is the content that holds it.
+    const ContentElement* content = node.GetContent();
     out += " [content ";
-    out += NameOf(node->GetContent());
+    if (const auto* hotspot = dynamic_cast<const HotspotElement*>(content)) {
+        out += NameOf(ContentUtil::FindAncestor<SceneContentElement>(const_cast<HotspotElement*>(hotspot)));
+        out += ", playing ";
+    }
+    out += NameOf(content);
     out += "]";
-    const SceneNode::StateTable& states = node->GetStates();
+    const SceneNode::StateTable& states = node.GetStates();
     if (!states.Empty()) {
         out += " {";
         bool first = true;
@@ -41,6 +75,11 @@ void AppendPanel(std::string& out, const SceneController& controller, const Node
         }
         out += "}";
     }
+    // Nesting cannot loop (a snapshot that would is refused), but a bound
+    // keeps a broken board printable.
+    if (depth > 8) return;
+    AppendHeld(out, "inside", node.GetContained(), depth);
+    AppendHeld(out, "attached", node.GetAttached(), depth);
 }
 
 }  // namespace
@@ -56,11 +95,13 @@ std::string_view SceneModeName(SceneMode mode) {
 }
 
 std::string FormatBoard(const SceneController& controller) {
+    // The controller's accessors for the cells and the variants are not
+    // const; they are only read here.
+    auto& scene = const_cast<SceneController&>(controller);
     std::string out = "mode ";
     out += SceneModeName(controller.GetMode());
     out += "\n";
-    // The controller's accessor is not const; the cells are only read here.
-    BoardCells& cells = const_cast<SceneController&>(controller).GetBoardCells();
+    BoardCells& cells = scene.GetBoardCells();
     for (std::int32_t row = 0; row < cells.GetRows(); ++row) {
         for (std::int32_t col = 0; col < cells.GetCols(); ++col) {
             out += "cell " + std::to_string(row) + "," + std::to_string(col) + ":";
@@ -73,10 +114,28 @@ std::string FormatBoard(const SceneController& controller) {
             for (const NodeDefinition* definition : cell.GetOccupants()) {
                 out += first ? " " : " | ";
                 first = false;
-                AppendPanel(out, controller, definition);
+                if (const SceneNode* node = controller.FindNode(definition)) {
+                    AppendNode(out, *node, 0);
+                } else {
+                    out += NameOf(definition) + " [no panel]";
+                }
             }
             out += "\n";
         }
+    }
+
+    if (const SceneNode* picked = controller.GetPickedNode(); picked != nullptr && scene.GetDragTracker().IsDragging()) {
+        out += "under way: " + NameOf(picked->GetDefinition()) + " dragged\n";
+    }
+    for (const auto& transition : controller.GetPendingTransitions()) {
+        if (transition == nullptr || transition->GetNode() == nullptr) continue;
+        // The start vector is the cell the transition lands in.
+        const engine::Vector2 to = transition->GetStartVector();
+        out += "under way: " + NameOf(transition->GetNode()->GetDefinition()) + " to " + CellText(to.x, to.y) + "\n";
+    }
+
+    for (const auto& [variant, alternative] : scene.GetVariantSelector().GetChoices()) {
+        out += "variant " + NameOf(variant) + ": " + NameOf(alternative) + "\n";
     }
     return out;
 }

@@ -1,10 +1,16 @@
 // What a player would see on the board, as stable text: the scene mode,
-// then per cell (row-major) its stack of panels from the bottom up, each
-// with its content and its state variables with their values.
+// then per cell (row-major) its stack of panels from the top down, each
+// with its content, its state variables with their values and the panels it
+// holds; then the panels under way (dragged, or flying to a cell) and the
+// alternative each variant has chosen.
 //
 //   mode board
-//   cell 0,0: hall [content hall-dark] {lamp=off}
-//   cell 0,1: -
+//   cell 0,0: garden [content day] {gate=open}
+//   cell 0,1: hall [content lit] {lamp=on, door=shut}
+//   cell 1,0: -
+//   cell 1,1: box [content open] {lid=full} (inside: key [content plain])
+//   under way: key to 1,1
+//   variant ending: light
 #pragma once
 
 #include <string>

@@ -9,45 +9,66 @@
 #include <vector>
 
 #include "app/BoardTranscript.h"
+#include "app/CloudSaveStatus.h"
+#include "app/GameManager.h"
+#include "app/GestureKindFilter.h"
 #include "app/PlayerScript.h"
-#include "content/ContentError.h"
 #include "content/ContentLoadJob.h"
 #include "content/DocumentElement.h"
+#include "content/FrameTable.h"
 #include "engine/Application.h"
+#include "engine/AudioMixer.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Player.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "engine/Time.h"
 #include "engine/XmlReader.h"
 #include "platform/CloudFileStore.h"
-#include "presentation/SpriteSheet.h"
+#include "scene/BoardGestureSource.h"
+#include "scene/BoardLayout.h"
 #include "scene/SceneController.h"
 
 namespace game {
 
 namespace {
 
-constexpr std::string_view ManifestPath = "manifests/sprite-sheets";
+constexpr std::string_view SpriteSheetManifestPath = "manifests/sprite-sheets";
+constexpr std::string_view SpriteSheetPrefix = "sheets/";
+constexpr std::string_view SoundRuleManifestPath = "manifests/sound-rules";
+constexpr std::string_view SoundRulePrefix = "content/sounds/";
 constexpr std::string_view MainContentPath = "content/main";
-constexpr std::string_view SoundRulesFolder = "content/sounds";
-// The board is two by two cells of this size, in board units.
-constexpr float CellSize = 350.0f;
+// The element that lists the names in both start-up manifests.
+constexpr std::string_view ManifestNameElement = "Name";
+constexpr std::string_view ManifestRootElement = "Directory";
+// The gesture source's hold time and drag distance, as the shell sets them.
+constexpr std::int64_t GestureHoldMs = 200;
+constexpr double GestureDragDistance = 2.0;
 // The load routine looks once a frame; a read that takes this many frames
 // has hung.
 constexpr int MaxLoadFrames = 100000;
+// The start-up waits this long at most for the save files to download.
+constexpr int CloudWaitFrames = 10000 / HeadlessFrameMs;
+// Where the pointer rests before the script moves it: off the play area.
+constexpr float ParkedPointer = -50.0f;
 
-// The sheet names listed by the manifest, in order.
+// The names a start-up manifest lists, in order.
 std::vector<std::string> ReadManifest(const engine::TextAsset& manifest, const std::string& sourceName) {
     std::vector<std::string> names;
     engine::XmlReader reader = engine::XmlReader::FromString(std::string(manifest.text()), sourceName);
+    reader.MoveToContent();
+    if (reader.NodeType() != engine::XmlNodeType::Element || reader.LocalName() != ManifestRootElement) {
+        throw engine::XmlException("a manifest's root element must be <" + std::string(ManifestRootElement) + ">",
+                                   sourceName, reader.LineNumber());
+    }
     while (reader.Read()) {
-        if (reader.NodeType() == engine::XmlNodeType::Element && reader.LocalName() == "Name") {
+        if (reader.NodeType() == engine::XmlNodeType::Element && reader.LocalName() == ManifestNameElement) {
             const int line = reader.LineNumber();
             std::string name = reader.ReadElementContentAsString();
-            if (name.empty()) {
-                throw engine::XmlException("an empty sheet name", sourceName, line);
-            }
+            if (name.empty()) throw engine::XmlException("an empty resource name", sourceName, line);
             names.push_back(std::move(name));
         }
     }
@@ -59,9 +80,11 @@ public:
     Session(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err)
         : options_(options), out_(out), err_(err) {}
     ~Session() {
-        // The scene goes before the content it shows.
-        if (sceneRoot_ != nullptr) engine::Object::DestroyImmediate(sceneRoot_);
+        // The scene goes before the content it shows, the shell last.
+        if (playArea_ != nullptr) engine::Object::DestroyImmediate(playArea_);
         if (loader_ != nullptr) engine::Object::DestroyImmediate(loader_);
+        if (shell_ != nullptr) engine::Object::DestroyImmediate(shell_);
+        engine::Input::SetMouseButton(0, false);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -69,12 +92,21 @@ public:
     int Run() {
         PlayerScript script;
         if (!options_.script.empty() && !ReadScript(script)) return 1;
+        // The content loads while the clock stands still: however many frames
+        // the worker's parse takes, play starts at the same time.
+        UseFrameClock(0);
         if (!Boot()) return 1;
+        UseFrameClock(HeadlessFrameMs);
+        BuildShell();
         BuildScene();
         out_ << "start\n" << FormatBoard(*controller_);
+        engine::LogCapture log(true);
         for (const ScriptStep& step : script.steps) {
             Play(step);
             out_ << "step " << step.line << ": " << step.text << "\n" << FormatBoard(*controller_);
+        }
+        if (const int errors = log.Count(engine::LogLevel::Error); errors > 0) {
+            err_ << "game: the scene reported " << errors << " error(s) while playing, see above\n";
         }
         return 0;
     }
@@ -106,6 +138,17 @@ private:
         return true;
     }
 
+    // One frame a scene tick: every wait is a whole number of frames and the
+    // transcript does not depend on the machine's speed.
+    static void UseFrameClock(int frameMs) {
+        engine::FixedStepClock* clock = engine::Time::fixedStepClock();
+        if (clock == nullptr) {
+            engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
+            clock = engine::Time::fixedStepClock();
+        }
+        clock->set_step(frameMs / 1000.0);
+    }
+
     bool Boot() {
         std::error_code ec;
         if (!std::filesystem::is_directory(options_.content, ec)) {
@@ -133,26 +176,31 @@ private:
             err_ << "game: the content reported " << errors << " error(s), see above\n";
             return false;
         }
+        err_ << "game: " << sheetCount_ << " sprite sheet(s) with " << frames_.Count() << " frame(s), "
+             << document_->GetListA().size() << " panel(s), " << soundRuleCount_ << " sound-rule document(s)\n";
         return true;
     }
 
     bool LoadSpriteSheets() {
-        auto* manifest = engine::Resources::Load<engine::TextAsset>(ManifestPath);
+        auto* manifest = engine::Resources::Load<engine::TextAsset>(SpriteSheetManifestPath);
         if (manifest == nullptr) {
-            err_ << "game: no sprite-sheet manifest at " << ManifestPath << "\n";
+            err_ << "game: no sprite-sheet manifest at " << SpriteSheetManifestPath << "\n";
             return false;
         }
         const std::string manifestName = engine::Resources::FileOf(manifest).string();
         for (const std::string& name : ReadManifest(*manifest, manifestName)) {
-            const std::string indexPath = std::string(SpriteSheetVocabulary::SheetPrefix) + name;
+            const std::string indexPath = std::string(SpriteSheetPrefix) + name;
             auto* index = engine::Resources::Load<engine::TextAsset>(indexPath);
             if (index == nullptr) {
                 err_ << "game: " << manifestName << ": the sheet \"" << name << "\" has no index at " << indexPath
                      << "\n";
                 return false;
             }
-            sheets_.push_back(SpriteSheet::FromTextAsset(*index, "", name));
+            frames_.Parse(std::string(index->text()), indexPath);
+            engine::Resources::UnloadAsset(index);
+            ++sheetCount_;
         }
+        engine::Resources::UnloadAsset(manifest);
         return true;
     }
 
@@ -171,6 +219,7 @@ private:
         // One more frame lets the routine finish the main-thread part.
         engine::Player::RunFrame();
         document_ = job->GetResult();
+        engine::Resources::UnloadAsset(asset);
         if (document_ == nullptr) {
             err_ << "game: " << sourceName << ": the main content document could not be read\n";
             return false;
@@ -178,60 +227,155 @@ private:
         return true;
     }
 
+    // Every text the manifest lists must exist: the table is read from all
+    // of them or not at all.
     bool LoadSoundRules() {
-        std::vector<engine::TextAsset*> documents =
-            engine::Resources::LoadAll<engine::TextAsset>(SoundRulesFolder);
-        document_->LoadSoundRules(documents);
+        std::vector<engine::TextAsset*> documents;
+        if (auto* manifest = engine::Resources::Load<engine::TextAsset>(SoundRuleManifestPath)) {
+            const std::string manifestName = engine::Resources::FileOf(manifest).string();
+            for (const std::string& name : ReadManifest(*manifest, manifestName)) {
+                const std::string path = std::string(SoundRulePrefix) + name;
+                auto* text = engine::Resources::Load<engine::TextAsset>(path);
+                if (text == nullptr) {
+                    err_ << "game: " << manifestName << ": the sound rules \"" << name << "\" are missing at "
+                         << path << "\n";
+                    return false;
+                }
+                documents.push_back(text);
+            }
+            engine::Resources::UnloadAsset(manifest);
+            document_->LoadSoundRules(documents);
+        }
         document_->FinishSoundRules();
+        soundRuleCount_ = static_cast<int>(documents.size());
         return true;
     }
 
+    // What the shell's own object provides the scene: game time and the
+    // paused-frame rule, the per-frame tween update, the mixer groups.
+    void BuildShell() {
+        shell_ = engine::GameObject::Create("GameManager");
+        auto* manager = shell_->AddComponent<GameManager>();
+        engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
+        manager->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true},
+                                 {"UI", mixer->AddGroup("UI"), true, false}});
+    }
+
+    // The start-up order of the shell: the play area with its gesture
+    // source, then the controller initialised, hosted, given the level and
+    // its sounds, play started (from the autosave when there is one), the
+    // scene paused while the board is handed to the gesture source, and
+    // play entered.
     void BuildScene() {
-        sceneRoot_ = engine::GameObject::CreateWithRect("scene");
-        engine::GameObject* go = engine::GameObject::CreateWithRect("controller", sceneRoot_->transform());
+        playArea_ = engine::GameObject::CreateWithRect("PlayArea");
+        auto* area = static_cast<engine::RectTransform*>(playArea_->transform());
+        area->set_pivot({0.0f, 0.0f});
+        area->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
+        source_ = playArea_->AddComponent<BoardGestureSource>();
+        source_->Init(GestureHoldMs, &filter_, GestureDragDistance);
+
+        engine::GameObject* go = engine::GameObject::CreateWithRect("SceneController", playArea_->transform());
         controller_ = go->AddComponent<SceneController>();
-        controller_->Init(CellSize, CellSize);
+        const engine::Vector2 view = DocumentElement::ViewSizeVector;
+        controller_->Init(view.x, view.y);
+        source_->Prepare();
+        controller_->SetHost(source_);
         controller_->LoadLevel(document_.get());
         controller_->ApplyLevelSounds();
-        // The controller resumes from the autosave when there is one.
+        for (int frame = 0; frame < CloudWaitFrames && !CloudSaveStatus::AllSavesDownloaded(); ++frame) {
+            engine::Player::RunFrame();
+        }
+        if (SceneController::AutosaveExists()) err_ << "game: play resumes from the autosave\n";
         controller_->StartPlay(true);
-        engine::Player::RunFrame();
+        controller_->SetPaused(true);
+        source_->SetBoard(controller_);
+
+        // The grid's corner in the controller's panel: script points count
+        // from there.
+        gridOrigin_ = BoardLayout(2, 2, view.x, view.y).GetGridRect(*controller_).position();
+        MovePointer(ParkedPointer, ParkedPointer, false);
+        controller_->SetPaused(false);
+    }
+
+    // The engine's pointer at a board point, as the play area's screen
+    // point; the gesture source maps it back through the controller.
+    void MovePointer(float x, float y, bool fromGrid) {
+        engine::Vector2 board(x, y);
+        if (fromGrid) board = board + gridOrigin_;
+        engine::Vector2 screen;
+        controller_->BoardToScreen(board, screen);
+        engine::Input::SetMousePosition(screen);
     }
 
     void Play(const ScriptStep& step) {
         switch (step.kind) {
-            case ScriptStepKind::Wait: {
-                // The frame loop runs at 50 frames a second, the scene's
-                // own clock.
-                const int frames = (step.milliseconds + 19) / 20;
-                for (int i = 0; i < frames; ++i) engine::Player::RunFrame();
-                break;
-            }
             case ScriptStepKind::Press:
-            case ScriptStepKind::Move:
-            case ScriptStepKind::Release:
-            case ScriptStepKind::Save:
-            case ScriptStepKind::Load:
-                if (!warnedUnplayed_) {
-                    err_ << "game: line " << step.line
-                         << ": the scene controller does not take gestures, saves or loads yet; "
-                            "such steps leave the board as it is\n";
-                    warnedUnplayed_ = true;
-                }
+                MovePointer(step.x, step.y, true);
+                engine::Input::SetMouseButton(0, true);
                 engine::Player::RunFrame();
                 break;
+            case ScriptStepKind::Move:
+                MovePointer(step.x, step.y, true);
+                engine::Player::RunFrame();
+                break;
+            case ScriptStepKind::Release:
+                MovePointer(step.x, step.y, true);
+                engine::Input::SetMouseButton(0, false);
+                engine::Player::RunFrame();
+                break;
+            case ScriptStepKind::Wait: {
+                const int frames = (step.milliseconds + HeadlessFrameMs - 1) / HeadlessFrameMs;
+                engine::Player::RunFrames(frames);
+                break;
+            }
+            case ScriptStepKind::Save:
+                Save(step);
+                break;
+            case ScriptStepKind::Load:
+                Load(step);
+                break;
         }
+    }
+
+    // A save takes no frame: it captures the scene as the last step left it.
+    void Save(const ScriptStep& step) {
+        const bool written = step.slot.empty() ? controller_->Autosave() : controller_->SaveAs(step.slot);
+        if (written) return;
+        err_ << "game: line " << step.line << ": nothing was saved";
+        if (controller_->GetMode() == SceneMode::Ending) err_ << " (the ending is never saved)";
+        err_ << "\n";
+    }
+
+    // As the shell's save menu does it: the load, then one scene tick.
+    void Load(const ScriptStep& step) {
+        const std::string_view name = step.slot.empty() ? SceneController::AutosaveName() : step.slot;
+        if (!SceneController::SaveExists(name)) {
+            err_ << "game: line " << step.line << ": there is no save \"" << name << "\"; the board stays\n";
+            return;
+        }
+        const bool loaded =
+            step.slot.empty() ? controller_->LoadAutosave() : controller_->LoadSnapshotFile(step.slot);
+        if (!loaded) {
+            err_ << "game: line " << step.line << ": the save \"" << name << "\" could not be loaded; the board stays\n";
+            return;
+        }
+        controller_->Tick();
     }
 
     const HeadlessPlayerOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
-    std::vector<std::unique_ptr<SpriteSheet>> sheets_;
+    FrameTable frames_;
+    int sheetCount_ = 0;
+    int soundRuleCount_ = 0;
     std::shared_ptr<DocumentElement> document_;
+    GestureKindFilter filter_;
     engine::GameObject* loader_ = nullptr;
-    engine::GameObject* sceneRoot_ = nullptr;
+    engine::GameObject* shell_ = nullptr;
+    engine::GameObject* playArea_ = nullptr;
+    BoardGestureSource* source_ = nullptr;
     SceneController* controller_ = nullptr;
-    bool warnedUnplayed_ = false;
+    engine::Vector2 gridOrigin_{0.0f, 0.0f};
 };
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The game's main job until it has a window: boots the content the way the
 // game does (the sprite sheets of the manifest, the main content document on
-// the worker thread, the sound-rule documents), builds the scene controller,
-// then plays a script of pointer input and prints after each step what a
-// player would see on the board.
+// the worker thread, the sound-rule documents of their manifest), builds the
+// play area with its gesture source and the scene controller, starts play
+// (from the autosave when there is one), then plays a script of pointer
+// input through the engine's input and the real gesture source, printing
+// after each step what a player would see on the board.
+//
+// Time is the engine's fixed-step frame clock, one 20 ms frame a step, so
+// that the same content and script always give the same transcript.
 #pragma once
 
 #include <filesystem>
@@ -13,13 +18,21 @@ namespace game {
 
 struct HeadlessPlayerOptions {
     // The resources folder: manifests/, sheets/, content/main.xml,
-    // content/sounds/.
+    // content/sounds/, sounds/.
     std::filesystem::path content = "data/resources";
-    // Where saves go; empty keeps the platform's own user data folder.
+    // Where saves go; empty keeps the save-file store's own folder (the
+    // user's data folder for the game).
     std::filesystem::path data;
     // The pointer-input script; empty plays no steps.
     std::filesystem::path script;
 };
+
+// The play area the player lays the board out in: the two-by-two grid of
+// 350-unit cells centred in it, at (33, 33). Its lower-left corner is the
+// screen's origin, one screen pixel a unit.
+inline constexpr float HeadlessPlayAreaSize = 766.0f;
+// The length of one frame of the player's clock.
+inline constexpr int HeadlessFrameMs = 20;
 
 // 0 when everything loaded and every step was played; 1 when the content
 // failed to load or the script is malformed or missing (the reason, with the

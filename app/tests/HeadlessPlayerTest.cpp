@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/BoardTranscript.h"
+#include "app/GameSettings.h"
 #include "app/HeadlessPlayer.h"
 #include "app/PlayerScript.h"
 #include "app/tests/SaveFolderFixture.h"
@@ -78,15 +82,21 @@ class HeadlessPlayerTest : public SaveFolderFixture {
 protected:
     void SetUp() override {
         SaveFolderFixture::SetUp();
-        engine::Player::Reset();
-        ContentElement::ClearRegistry();
+        Fresh();
         options_.content = std::string(GAME_SOURCE_DIR) + "/data/resources";
         options_.data = folder_;
     }
     void TearDown() override {
+        Fresh();
+        SaveFolderFixture::TearDown();
+    }
+
+    // What a new process starts from: no objects, no content, default
+    // settings.
+    static void Fresh() {
         engine::Player::Reset();
         ContentElement::ClearRegistry();
-        SaveFolderFixture::TearDown();
+        GameSettings::ResetForTesting();
     }
 
     std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
@@ -97,9 +107,49 @@ protected:
     }
 
     int Run() {
+        Fresh();
         out_.str({});
         err_.str({});
         return RunHeadlessPlayer(options_, out_, err_);
+    }
+    int RunScript(const std::string& text) {
+        options_.script = WriteFile("play.txt", text);
+        return Run();
+    }
+
+    // The transcript as (heading, board) pairs: "start", then "step N: text".
+    std::vector<std::pair<std::string, std::string>> Blocks() const {
+        std::vector<std::pair<std::string, std::string>> blocks;
+        std::istringstream in(out_.str());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line == "start" || line.rfind("step ", 0) == 0) {
+                blocks.emplace_back(line, "");
+            } else if (!blocks.empty()) {
+                blocks.back().second += line + "\n";
+            }
+        }
+        return blocks;
+    }
+    // The board printed under the heading ("start", or "step N: text").
+    std::string Board(const std::string& heading) const {
+        for (const auto& [h, board] : Blocks()) {
+            if (h == heading) return board;
+        }
+        return "(no \"" + heading + "\" in the transcript)";
+    }
+    // The board after the one step whose text this is, and the one before
+    // it, wherever the step stands in the script.
+    std::string BoardAfter(const std::string& text, int offset = 0) const {
+        const auto blocks = Blocks();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const std::string& h = blocks[i].first;
+            const std::size_t colon = h.find(": ");
+            if (colon == std::string::npos || h.substr(colon + 2) != text) continue;
+            const std::size_t at = i + static_cast<std::size_t>(offset);
+            return at < blocks.size() ? blocks[at].second : "(past the end)";
+        }
+        return "(no step \"" + text + "\" in the transcript)";
     }
 
     HeadlessPlayerOptions options_;
@@ -107,22 +157,151 @@ protected:
     std::ostringstream err_;
 };
 
-TEST_F(HeadlessPlayerTest, TheDemoBootsAndPrintsTheBoardAfterEveryStep) {
-    options_.script = WriteFile("play.txt", "wait 40\n# between\npress 100 100\nsave first\n");
-    ASSERT_EQ(Run(), 0) << err_.str();
-    // Play starts with the prologue: the start panel alone, in its first
-    // content and initial states.
-    const std::string board =
-        "mode prologue\ncell 0,0: hall [content dark] {lamp=off}\ncell 0,1: -\ncell 1,0: -\ncell 1,1: -\n";
-    EXPECT_EQ(out_.str(), "start\n" + board + "step 1: wait 40\n" + board + "step 3: press 100 100\n" + board +
-                              "step 4: save first\n" + board);
+// The prologue's board, before the light.
+const std::string kDarkHall =
+    "mode prologue\n"
+    "cell 0,0: hall [content dark] {lamp=off, door=shut}\n"
+    "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
+    "variant ending: dark\n";
+// The board's first look: the lit hall in the top-left cell.
+const std::string kLitHall =
+    "mode board\n"
+    "cell 0,0: hall [content lit] {lamp=on, door=shut}\n"
+    "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
+    "variant ending: dark\n";
+// The hall moved right, the garden left behind with its gate open.
+const std::string kHallMoved =
+    "mode board\n"
+    "cell 0,0: garden [content day] {gate=open}\n"
+    "cell 0,1: hall [content lit] {lamp=on, door=shut}\n"
+    "cell 1,0: -\ncell 1,1: -\n"
+    "variant ending: dark\n";
+
+// The prologue's switch, a drag of the hall one cell right.
+const char* const kLightTheHall =
+    "press 437 341\nrelease 437 341\nwait 3400\n";
+const char* const kMoveTheHall =
+    "press 175 175\nmove 215 175\nmove 350 175\nmove 525 175\nrelease 525 175\nwait 600\n";
+
+TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGestureSource) {
+    ASSERT_EQ(RunScript(std::string("wait 40\n# between\n") + kLightTheHall + kMoveTheHall), 0) << err_.str();
+    EXPECT_EQ(Board("start"), kDarkHall);
+    EXPECT_EQ(Board("step 1: wait 40"), kDarkHall);
+    // The tap counts only once the double-tap window has passed.
+    EXPECT_EQ(Board("step 4: release 437 341"), kDarkHall);
+    EXPECT_EQ(Board("step 5: wait 3400"), kLitHall);
+    // The drag starts beyond the tap tolerance: the hall is off the board
+    // and follows the pointer; the garden it hid takes its cell.
+    EXPECT_EQ(Board("step 7: move 215 175"),
+              "mode board\ncell 0,0: garden [content day] {gate=closed}\n"
+              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
+              "under way: hall dragged\nvariant ending: dark\n");
+    EXPECT_NE(Board("step 10: release 525 175").find("under way: hall to 0,1\n"), std::string::npos)
+        << out_.str();
+    EXPECT_EQ(Board("step 11: wait 600"), kHallMoved);
     EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
 }
 
-TEST_F(HeadlessPlayerTest, TheBundledDemoScriptIsWellFormedAndPlaysThrough) {
+TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding) {
     options_.script = std::string(GAME_SOURCE_DIR) + "/data/scripts/demo.txt";
     ASSERT_EQ(Run(), 0) << err_.str();
-    EXPECT_NE(out_.str().find("step 11: move 300 525\n"), std::string::npos) << out_.str();
+    EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
+    const std::string out = out_.str();
+    EXPECT_EQ(Board("start"), kDarkHall);
+
+    // The modes come in order, each once.
+    std::vector<std::string> modes;
+    for (std::size_t at = out.find("mode "); at != std::string::npos; at = out.find("\nmode ", at + 1)) {
+        const std::size_t from = out.find("mode ", at) + 5;
+        const std::string mode = out.substr(from, out.find('\n', from) - from);
+        if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+    }
+    EXPECT_EQ(modes, (std::vector<std::string>{"prologue", "board", "closeup", "ending"})) << out;
+
+    // The light switch: the hotspot plays, then the lit hall flies to the
+    // board's first cell.
+    EXPECT_EQ(BoardAfter("wait 400"),
+              "mode prologue\ncell 0,0: hall [content dark, playing switch] {lamp=off, door=shut}\n"
+              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\nvariant ending: dark\n");
+    EXPECT_EQ(BoardAfter("wait 2200"), kLitHall);
+    EXPECT_EQ(BoardAfter("save hall-moved"), kHallMoved);
+    // The wrong turn takes the garden back in; the named save undoes it.
+    EXPECT_EQ(BoardAfter("load hall-moved", -1),
+              "mode board\n"
+              "cell 0,0: hall [content lit] {lamp=on, door=shut} (inside: garden [content day] {gate=open})\n"
+              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
+              "variant ending: dark\n");
+    EXPECT_EQ(BoardAfter("load hall-moved"), kHallMoved);
+    // The box dropped onto the key takes it in, and the hall comes into
+    // close-up.
+    EXPECT_EQ(BoardAfter("wait 3000"),
+              "mode closeup\n"
+              "cell 0,0: hall [content lit] {lamp=on, door=shut}\n"
+              "cell 0,1: -\n"
+              "cell 1,0: garden [content day] {gate=open}\n"
+              "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
+              "variant ending: dark\n");
+    EXPECT_EQ(Blocks().back().second,
+              "mode ending\n"
+              "cell 0,0: hall [content open] {lamp=on, door=open}\n"
+              "cell 0,1: -\n"
+              "cell 1,0: garden [content day] {gate=open}\n"
+              "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
+              "variant ending: light\n");
+
+    // The ending is never saved: the step says so and the run goes on.
+    std::ifstream demo(options_.script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(folder_ / "autosave.xml");
+    ASSERT_EQ(RunScript(text + "save late\n"), 0) << err_.str();
+    EXPECT_NE(err_.str().find(": nothing was saved (the ending is never saved)\n"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "late.xml"));
+}
+
+TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBack) {
+    // The light is a hotspot's change, which asks for an autosave: written
+    // once the hall has landed on the board.
+    ASSERT_EQ(RunScript(kLightTheHall), 0) << err_.str();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "autosave.xml")) << err_.str();
+
+    // A new run without a script starts where the autosave left off.
+    options_.script.clear();
+    ASSERT_EQ(Run(), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "start\n" + kLitHall);
+    EXPECT_NE(err_.str().find("resumes from the autosave"), std::string::npos) << err_.str();
+
+    // Moves made after the autosave are not in it until a save says so;
+    // a named save keeps its own board.
+    ASSERT_EQ(RunScript(std::string(kMoveTheHall) + "save moved\nsave\n"), 0) << err_.str();
+    EXPECT_EQ(Board("start"), kLitHall);
+    EXPECT_EQ(Board("step 8: save"), kHallMoved);
+    options_.script.clear();
+    ASSERT_EQ(Run(), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "start\n" + kHallMoved);
+
+    // Back to the lit hall by dropping the hall onto the garden, saved as
+    // the autosave; a fresh start shows that, and the named save brings the
+    // moved hall back.
+    ASSERT_EQ(RunScript("press 525 175\nmove 485 175\nmove 175 175\nrelease 175 175\nwait 600\nsave\n"
+                        "load moved\nload nowhere\n"),
+              0)
+        << err_.str();
+    EXPECT_EQ(Board("step 7: load moved"), kHallMoved);
+    EXPECT_EQ(Board("step 8: load nowhere"), kHallMoved);
+    EXPECT_NE(err_.str().find("line 8: there is no save \"nowhere\""), std::string::npos) << err_.str();
+    options_.script.clear();
+    ASSERT_EQ(Run(), 0) << err_.str();
+    EXPECT_NE(out_.str().find("(inside: garden"), std::string::npos) << out_.str();
+}
+
+TEST_F(HeadlessPlayerTest, TheSameScriptGivesTheSameTranscript) {
+    options_.script = std::string(GAME_SOURCE_DIR) + "/data/scripts/demo.txt";
+    ASSERT_EQ(Run(), 0) << err_.str();
+    const std::string first = out_.str();
+    std::filesystem::remove(folder_ / "autosave.xml");
+    std::filesystem::remove(folder_ / "hall-moved.xml");
+    ASSERT_EQ(Run(), 0) << err_.str();
+    EXPECT_EQ(out_.str(), first);
 }
 
 TEST_F(HeadlessPlayerTest, AMalformedScriptFailsWithItsLineBeforeAnythingIsPrinted) {
@@ -141,20 +320,40 @@ TEST_F(HeadlessPlayerTest, ContentThatFailsToLoadEndsTheRunWithTheFileNamed) {
     const std::filesystem::path content = folder_ / "content-copy";
     std::filesystem::copy(demo, content, std::filesystem::copy_options::recursive);
     options_.content = content;
+    auto restore = [&](const char* path) {
+        std::filesystem::copy_file(demo / path, content / path, std::filesystem::copy_options::overwrite_existing);
+    };
 
     // A level cut short is malformed XML.
     std::ofstream(content / "content" / "main.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<level id=\"x\"\n";
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(out_.str(), "");
     EXPECT_NE(err_.str().find("main.xml"), std::string::npos) << err_.str();
+    restore("content/main.xml");
 
     // A manifest naming a sheet without an index.
-    std::filesystem::copy_file(demo / "content" / "main.xml", content / "content" / "main.xml",
-                               std::filesystem::copy_options::overwrite_existing);
     std::ofstream(content / "manifests" / "sprite-sheets.xml", std::ios::trunc)
         << "<Directory><Names><Name>gone</Name></Names></Directory>\n";
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(err_.str().find("\"gone\""), std::string::npos) << err_.str();
+    restore("manifests/sprite-sheets.xml");
+
+    // A sound-rule document the manifest lists but the folder lacks.
+    std::filesystem::remove(content / "content" / "sounds" / "music.xml");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("\"music\""), std::string::npos) << err_.str();
+    restore("content/sounds/music.xml");
+
+    // A sound rule of no kind stops the read of its document, with its line.
+    std::ofstream(content / "content" / "sounds" / "board.xml", std::ios::trunc)
+        << "<sound-rules>\n<sound id=\"s\" format=\"1\" kind=\"loud\" volume=\"1\" pan=\"0.5\"/>\n</sound-rules>\n";
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("board.xml"), std::string::npos) << err_.str();
+    restore("content/sounds/board.xml");
+
+    ASSERT_EQ(Run(), 0) << err_.str();
 
     options_.content = folder_ / "nowhere";
     EXPECT_EQ(Run(), 1);

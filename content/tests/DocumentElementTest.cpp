@@ -279,7 +279,7 @@ TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
     EXPECT_EQ(root->GetListA()[1]->GetScenes().size(), 1u);
     // The hall's dark content offers the light switch, which lights it.
     const SceneDefinition& hall = *root->GetListA()[0]->GetScenes()[0];
-    ASSERT_EQ(hall.GetContents().size(), 2u);
+    ASSERT_EQ(hall.GetContents().size(), 3u);
     const auto& hotspots = hall.GetContents()[0]->GetListF();
     ASSERT_EQ(hotspots.size(), 1u);
     EXPECT_EQ(hotspots[0]->GetPrimaryRef(), hall.GetContents()[1].get());
@@ -287,7 +287,9 @@ TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
     EXPECT_EQ(root->GetNamedItems().At("chapters"), 3);
     EXPECT_EQ(root->GetImageNameA(), "overlay-top");
     EXPECT_NE(root->GetImageA(), nullptr);
-    EXPECT_EQ(root->GetModeRef2(), nullptr);
+    // The close-up ends once the hall's front door is open.
+    ASSERT_NE(root->GetModeRef2(), nullptr);
+    EXPECT_EQ(root->GetModeRef2(), root->FindByPath("hall/scene-1/door/open", "/"));
     EXPECT_EQ(DocumentElement::ViewRect, RectD(0, 0, 350, 350));
 }
 
