@@ -7,8 +7,10 @@
 #include "app/GameInputModule.h"
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Time.h"
 #include "foundation/PlatformInfo.h"
+#include "presentation/CameraTargetSlot.h"
 #include "scene/SceneController.h"
 
 namespace game {
@@ -215,11 +217,11 @@ engine::Vector2 PointerGestureSource::MapPoint(engine::Vector2 screen) const {
     }
     engine::Vector3 corners[4];
     m_area->GetWorldCorners(corners);
-    // The area's corners on the screen. The scene camera of render-target
-    // slot 0 joins here with the render targets; until then world x and y
-    // are screen pixels, as on an overlay canvas.
-    const engine::Vector3 c0 = corners[0];
-    const engine::Vector3 c2 = corners[2];
+    // The area's corners on the screen, as the scene camera shows them
+    // (without one, world x and y are screen pixels).
+    const engine::Camera* camera = CameraTargetSlot::CameraAt(CameraTargetSlot::Scene);
+    const engine::Vector2 c0 = engine::RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
+    const engine::Vector2 c2 = engine::RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
     const engine::Vector2 size = AreaSize();
     return {(screen.x - c0.x) * size.x / (c2.x - c0.x), (c2.y - screen.y) * size.y / (c2.y - c0.y)};
 }

@@ -25,6 +25,7 @@
 #include "engine/FloatConvert.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Time.h"
 #include "foundation/DebugLogger.h"
 #include "foundation/Ease.h"
@@ -33,6 +34,7 @@
 #include "foundation/RectD.h"
 #include "foundation/TransformUtil.h"
 #include "foundation/TuningValues.h"
+#include "presentation/CameraTargetSlot.h"
 #include "presentation/DragTracker.h"
 #include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
@@ -655,6 +657,9 @@ void SceneController::EndModeTweens(SceneMode next) {
 void SceneController::SetMode(SceneMode mode, bool animated) {
     if (mode == mode_) return;
     EndModeTweens(mode);
+    // A deferred entry into the board belongs to the board mode: once it is
+    // left, the entry may not bring it back.
+    modeOnePending_ = false;
     mode_ = mode;
     hintOverlay_->Stop();
     BoardGraphic* graphic = boardGraphic_.Get();
@@ -782,8 +787,13 @@ ContentElement* SceneController::ChooseDecor() {
 
 void SceneController::UpdateDecor(bool animated) {
     if (level_ == nullptr) return;
-    ContentElement* chosen = ChooseDecor();
+    ShowDecor(ChooseDecor(), animated);
+}
+
+void SceneController::ShowDecor(ContentElement* chosen, bool animated) {
     if (chosen == decor_) return;
+    // The chosen decor's four images become the edge sprites 1, 0, 2 and 3
+    // here, with the element kind of the board images.
     BoardGraphic* graphic = boardGraphic_.Get();
     const auto setEdgeAlpha = [&](float alpha) {
         if (graphic != nullptr) graphic->SetEdgeAlpha(alpha);
@@ -1288,7 +1298,23 @@ void SceneController::UpdateHover() {
         listeners_.ForEachLive([&](ISceneListener* l) { l->OnHoverChanged(*this, under); });
     }
     if (hoveredNode_ != nullptr && hoveredNode_->IsShownInCell()) hoveredNode_->SetFocusPoint(local.x, local.y);
-    // The pointer kind has no receiver in this game and is not reported.
+
+    int kind = 0;
+    if (GetHost() == nullptr) {
+        kind = 0;
+    } else if (IsDragging()) {
+        kind = CursorGrab;
+    } else if (hoveredNode_ == nullptr || std::isnan(local.x)) {
+        kind = 0;
+    } else if (!hoveredNode_->IsSettled()) {
+        kind = CursorBusy;
+    } else if (hoveredNode_->IsShownInCell() && hoveredNode_->HitTestHotspot(local.x, local.y, 0.0) != nullptr) {
+        kind = CursorPoint;
+    } else {
+        kind = mode_ == SceneMode::Board ? CursorGrab : 0;
+    }
+    pointerKind_ = kind;
+    GameManager::NotifyNoOp(kind);
 }
 
 void SceneController::UpdateLift() {
@@ -1399,14 +1425,43 @@ bool SceneController::BoardToScreen(engine::Vector2 board, engine::Vector2& scre
     return false;
 }
 
+HotspotElement* SceneController::HotspotAt(engine::Vector2 screen, double limit,
+                                           engine::Vector2& screenPoint) const {
+    engine::Vector2 board;
+    ScreenToBoard(screen, board);
+    const CellCoord cell = layout_->CellAt(*this, board);
+    if (cell.IsSet()) {
+        SceneNode* node = FindNode(cells_->TopAt(cell));
+        if (node != nullptr && !node->IsBusy()) {
+            const engine::Rect r = CellRect(cell);
+            HotspotElement* hotspot = node->HitTestHotspot(board.x - r.x, board.y - r.y, limit);
+            NodeView* view = node->GetView();
+            if (hotspot != nullptr && node->IsSettled() && view != nullptr) {
+                const engine::Vector2 area = view->GetHotspotArea(hotspot);
+                BoardToScreen({area.x + r.x, area.y + r.y}, screenPoint);
+                return hotspot;
+            }
+        }
+    }
+    screenPoint = {0.0f, 0.0f};
+    return nullptr;
+}
+
+HotspotElement* SceneController::HotspotAtScreenPoint(engine::Vector2 screen, double limit,
+                                                      engine::Vector2& screenPoint) {
+    if (const SceneController* controller = Instance()) return controller->HotspotAt(screen, limit, screenPoint);
+    screenPoint = {0.0f, 0.0f};
+    return nullptr;
+}
+
 void SceneController::ScreenCorners(const engine::RectTransform& rt, engine::Vector2& p0, engine::Vector2& p2) {
     engine::Vector3 corners[4];
     rt.GetWorldCorners(corners);
-    // The scene camera of render-target slot 0 joins here with the render
-    // targets; until then world x and y are screen pixels, as on an overlay
-    // canvas.
-    p0 = {corners[0].x, corners[0].y};
-    p2 = {corners[2].x, corners[2].y};
+    // The scene camera shows the panels; without one (an overlay canvas)
+    // world x and y are screen pixels.
+    const engine::Camera* camera = CameraTargetSlot::CameraAt(CameraTargetSlot::Scene);
+    p0 = engine::RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
+    p2 = engine::RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
 }
 
 engine::Rect SceneController::ZoomViewScreenRect() {

@@ -15,9 +15,8 @@
 // transitions (unless a drag runs); rewind the draw records; run the rule
 // board's fixed-point pass.
 //
-// Still to come, each where the comments below mark its place: the hotspot
-// queries at a screen point; the board decor from the level's board images;
-// the chapter row of the menu.
+// Still to come, each where the comments below mark its place: the board
+// decor from the level's board images; the chapter row of the menu.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +52,7 @@ class DebugLogger;
 class DocumentElement;
 class DragTracker;
 class HintGestureOverlay;
+class HotspotElement;
 class InputEvent;
 class NodeDefinition;
 class RuleBoard;
@@ -241,6 +241,11 @@ public:
     void SetMode(SceneMode mode, bool animated);
     // Chooses and shows the board decor.
     void UpdateDecor(bool animated);
+    // The decor chosen for the board (null for none) replaces the current
+    // one: the first decor fades in, the last fades out, one decor gives way
+    // to another at full strength.
+    void ShowDecor(ContentElement* chosen, bool animated);
+    ContentElement* GetDecor() const { return decor_; }
     // The hint overlay on the rectangle of cell (1, 1).
     void PlaceHintOverlay();
 
@@ -305,8 +310,12 @@ public:
     // cell size, so an enlarged view maps to the cell it covers.
     engine::Vector2 BoardPositionOfRect(const engine::Rect& r) const;
     engine::Vector2 BoardPositionOfCell(float x, float y) const;
-    // The cell and panel under the pointer and the panels' focus points.
+    // The cell and panel under the pointer, the panels' focus points and
+    // the pointer kind.
     void UpdateHover();
+    // The pointer kind of the last hover update: 0, CursorBusy, CursorGrab
+    // or CursorPoint. The shell has no cursor for it.
+    int GetPointerKind() const { return pointerKind_; }
     // Lifts a locked panel under the pointer when scene flag 7 is set.
     void UpdateLift();
     void Lift(SceneNode& node);
@@ -325,6 +334,12 @@ public:
     // A board position as a screen point; true when it was mapped through
     // the zoom view.
     bool BoardToScreen(engine::Vector2 board, engine::Vector2& screen) const;
+    // The hotspot of the settled panel under a screen point within the
+    // limit, with the screen point of its indicator; null and (0, 0) when
+    // there is none.
+    HotspotElement* HotspotAt(engine::Vector2 screen, double limit, engine::Vector2& screenPoint) const;
+    // HotspotAt of the instance; null and (0, 0) without a live one.
+    static HotspotElement* HotspotAtScreenPoint(engine::Vector2 screen, double limit, engine::Vector2& screenPoint);
 
     // ---- Listeners and requests --------------------------------------------------
 
@@ -456,6 +471,7 @@ protected:
     CellCoord lastLiftCell_ = CellCoord::Zero;
     engine::Vector2 analogPointer_;
     CellCoord hoveredCell_ = CellCoord::Zero;
+    int pointerKind_ = 0;
     ContentElement* decor_ = nullptr;
     std::vector<SceneNode*> zoomedNodes_;
     CellCoord zoomCell_ = CellCoord::Unset;
