@@ -1300,18 +1300,19 @@ void SceneController::UpdateHover() {
     if (hoveredNode_ != nullptr && hoveredNode_->IsShownInCell()) hoveredNode_->SetFocusPoint(local.x, local.y);
 
     int kind = 0;
-    if (GetHost() == nullptr) {
-        kind = 0;
-    } else if (IsDragging()) {
-        kind = CursorGrab;
-    } else if (hoveredNode_ == nullptr || std::isnan(local.x)) {
-        kind = 0;
-    } else if (!hoveredNode_->IsSettled()) {
-        kind = CursorBusy;
-    } else if (hoveredNode_->IsShownInCell() && hoveredNode_->HitTestHotspot(local.x, local.y, 0.0) != nullptr) {
-        kind = CursorPoint;
-    } else {
-        kind = mode_ == SceneMode::Board ? CursorGrab : 0;
+    if (GetHost() != nullptr) {
+        if (IsDragging()) {
+            kind = CursorGrab;
+        } else if (hoveredNode_ == nullptr || std::isnan(local.x)) {
+            kind = 0;
+        } else if (!hoveredNode_->IsSettled()) {
+            kind = CursorBusy;
+        } else if (hoveredNode_->IsShownInCell() &&
+                   hoveredNode_->HitTestHotspot(local.x, local.y, 0.0) != nullptr) {
+            kind = CursorPoint;
+        } else if (mode_ == SceneMode::Board) {
+            kind = CursorGrab;
+        }
     }
     pointerKind_ = kind;
     GameManager::NotifyNoOp(kind);

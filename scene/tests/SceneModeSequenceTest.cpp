@@ -295,6 +295,28 @@ TEST_F(ModeSequenceTest, ADeferredEntryIntoTheBoardDoesNotOutliveTheBoardMode) {
     ExpectLook({1, 1, 1.0f, 0.5f, 0.0f, 0.0f});
 }
 
+TEST_F(ModeSequenceTest, ARestartDuringTheCloseUpKeepsItsEndOffTheNewBoard) {
+    controller_->LoadLevel(level_.get());
+    controller_->StartPlay(false);
+    Open<0>();
+    RunUntilSettled();
+    Open<1>();
+    ASSERT_EQ(controller_->GetMode(), SceneMode::Closeup);
+    RunMs(1000);
+
+    // The level again: its prologue ends at once (the first gate is open),
+    // and the board of the new play must not shrink when the old close-up
+    // would have ended.
+    GateBehaviour<1>::open = false;
+    controller_->RestartLevel();
+    RunFrame();
+    ASSERT_EQ(controller_->GetMode(), SceneMode::Board);
+    RunMs(2500);
+    RunUntilSettled();
+    ExpectLook({2, 2, 1.0f, 1.0f, 1.0f, 0.0f});
+    EXPECT_EQ(controller_->GetCellOf(def("a")), CellCoord(0, 0));
+}
+
 TEST_F(ModeSequenceTest, TheBoardDecorFadesInAndOutOnlyWhenTheFirstComesAndTheLastGoes) {
     controller_->LoadLevel(level_.get());
     controller_->StartPlay(false);
