@@ -5,6 +5,7 @@
 // tick come in their order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@
 #include "engine/Player.h"
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
+#include "engine/Sprite.h"
 #include "engine/TextAsset.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/XmlReader.h"
 #include "foundation/GameClock.h"
@@ -147,6 +150,12 @@ protected:
         manager_->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true},
                                   {"UI", mixer->AddGroup("UI"), true, false}});
         manager_->SetTapSounds(UiSound("hint"), UiSound("tap"), UiSound("busy"));
+        // The hotspot indicators' sprites: without them showing an indicator
+        // throws inside the controller's update and cuts the tick short.
+        auto* texture = engine::Object::New<engine::Texture2D>(64, 64);
+        std::array<engine::Sprite*, GameManager::SharedSpriteCount> sprites{};
+        for (auto& sprite : sprites) sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, 32, 32));
+        manager_->SetSharedSprites(sprites);
         engine::GameObject* indicator = engine::GameObject::CreateWithRect("Indicator");
         indicator->AddComponent<engine::RawImage>();
         indicator->AddComponent<FadeIndicator>();
