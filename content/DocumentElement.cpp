@@ -5,6 +5,7 @@
 
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
+#include "content/ImageSourceElement.h"
 #include "content/VariantElements.h"
 #include "engine/Debug.h"
 
@@ -55,6 +56,7 @@ ElementFactory<ContentElement> FactoryFor(DocumentElement::List list) {
     ElementFactory<ContentElement> factory = all.factories[static_cast<std::size_t>(list)];
     if (factory) return factory;
     if (list == DocumentElement::List::Variants) return &ChildListReader::CreateAndRead<ListElement>;
+    if (list == DocumentElement::List::BoardImages) return &ChildListReader::CreateAndRead<ImageSourceElement>;
     return [list](engine::XmlReader& reader) -> std::shared_ptr<ContentElement> {
         engine::Debug::Log(std::string(kNoItemKind1) + std::string(ListName(list)) + std::string(kNoItemKind2) +
                            reader.Name() + ContentLineSuffix(reader.LineNumber()));

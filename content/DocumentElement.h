@@ -86,9 +86,10 @@ public:
     static std::shared_ptr<DocumentElement> ReadRoot(engine::XmlReader& reader);
 
     // The items of each of these lists are made by the factory installed for
-    // it. Without one, variants are read as variants (ListElement); the
-    // element kinds of the board images and the items of lists B and C are
-    // still to come, and their items are reported and left out whole.
+    // it. Without one, variants are read as variants (ListElement) and board
+    // images as board images (ImageSourceElement); the element kinds of the
+    // items of lists B and C are still to come, and their items are reported
+    // and left out whole.
     // Install before any document is read; an empty factory uninstalls.
     static void SetItemFactory(List list, ElementFactory<ContentElement> factory);
 
@@ -107,7 +108,8 @@ public:
     const ElementList& GetListC() const { return listC_; }
     // The variants the variant selector chooses alternatives for.
     const ElementList& GetListD() const { return variants_; }
-    // The board images; the board shows the first whose condition holds.
+    // The board images (ImageSourceElement items, unless another factory
+    // was installed); the board shows the first whose condition holds.
     const ElementList& GetListE() const { return boardImages_; }
 
     // The first variant of exactly that name, or null.

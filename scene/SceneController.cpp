@@ -17,6 +17,7 @@
 #include "content/ContentUtil.h"
 #include "content/HotspotElement.h"
 #include "content/DocumentElement.h"
+#include "content/ImageSourceElement.h"
 #include "content/NodeDefinition.h"
 #include "content/RelationElement.h"
 #include "content/SceneContentElement.h"
@@ -778,10 +779,13 @@ void SceneController::SetMode(SceneMode mode, bool animated) {
 
 ContentElement* SceneController::ChooseDecor() {
     // The first board image, in list order, whose condition is set and
-    // holds, while the rules are enabled. The board images are image-source
-    // elements with a condition and four image names (given to the board
-    // graphic's edge sprites 1, 0, 2 and 3); until that element kind exists
-    // no item of the list qualifies.
+    // holds, while the rules are enabled.
+    if (level_ == nullptr || rules_ == nullptr || !rules_->IsEnabled()) return nullptr;
+    for (const auto& item : level_->GetListE()) {
+        auto* image = dynamic_cast<ImageSourceElement*>(item.get());
+        if (image == nullptr || image->GetCondition() == nullptr) continue;
+        if (rules_->EvaluateCondition(image->GetCondition())) return image;
+    }
     return nullptr;
 }
 
@@ -795,6 +799,13 @@ void SceneController::ShowDecor(ContentElement* chosen, bool animated) {
     // The chosen decor's four images become the edge sprites 1, 0, 2 and 3
     // here, with the element kind of the board images.
     BoardGraphic* graphic = boardGraphic_.Get();
+    // The four images become the edge sprites 1, 0, 2 and 3, in this order.
+    if (auto* image = dynamic_cast<ImageSourceElement*>(chosen); image != nullptr && graphic != nullptr) {
+        graphic->SetEdgeSprite(1, image->GetImage1());
+        graphic->SetEdgeSprite(0, image->GetImage2());
+        graphic->SetEdgeSprite(2, image->GetImage3());
+        graphic->SetEdgeSprite(3, image->GetImage4());
+    }
     const auto setEdgeAlpha = [&](float alpha) {
         if (graphic != nullptr) graphic->SetEdgeAlpha(alpha);
     };

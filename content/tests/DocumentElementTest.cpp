@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "content/ContentError.h"
+#include "content/ConditionElement.h"
 #include "content/HotspotElement.h"
+#include "content/ImageSourceElement.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "content/tests/ContentTestSupport.h"
@@ -220,16 +222,36 @@ TEST_F(DocumentElementTest, FindChildTakesTheFirstVariantOfExactlyThatName) {
 }
 
 TEST_F(DocumentElementTest, WithoutAnItemKindTheItemsAreReportedAndLeftOut) {
-    DocumentElement::SetItemFactory(List::BoardImages, {});
+    DocumentElement::SetItemFactory(List::ListC, {});
     LogCapture log;
-    auto root = Read(Level("<board-images>" + ItemXml("v1") +
-                           "<item name=\"v2\" id=\"v2\" format=\"1\"><x/></item></board-images>" +
+    auto root = Read(Level("<list-c>" + ItemXml("v1") +
+                           "<item name=\"v2\" id=\"v2\" format=\"1\"><x/></item></list-c>" +
                            "<list-b>" + ItemXml("b1") + "</list-b>"));
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(root->GetListE().empty());
+    EXPECT_TRUE(root->GetListC().empty());
     EXPECT_EQ(Names(root->GetListB()), (std::vector<std::string>{"b1"}));
-    EXPECT_TRUE(log.Contains("No element kind reads the items of \"board-images\" yet: item (line 3)"));
+    EXPECT_TRUE(log.Contains("No element kind reads the items of \"list-c\" yet: item (line 3)"));
     EXPECT_EQ(log.Count(), 4);  // two items, each with the list's own line
+}
+
+TEST_F(DocumentElementTest, WithoutAnInstalledKindTheBoardImagesAreReadAsBoardImages) {
+    DocumentElement::SetItemFactory(List::BoardImages, {});
+    LogCapture log;
+    auto root = Read(Level(
+        "<board-images>"
+        "<board-image id=\"night\" name=\"night\" format=\"1\" image-1=\"a.png\" image-2=\"b.png\">"
+        "<when><condition id=\"dark\" format=\"1\" negated=\"false\" hovered=\"false\" placement=\"Always\"/>"
+        "</when></board-image>" +
+        ItemXml("stray") + "</board-images>"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(Names(root->GetListE()), (std::vector<std::string>{"night"}));
+    auto* image = dynamic_cast<ImageSourceElement*>(root->GetListE()[0].get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetParent(), root.get());
+    EXPECT_EQ(image->FindOwner(), root.get());
+    ASSERT_NE(image->GetCondition(), nullptr);
+    EXPECT_EQ(image->GetCondition()->GetId(), "dark");
+    EXPECT_TRUE(log.Contains("item")) << "an item of another kind is reported and left out";
 }
 
 TEST_F(DocumentElementTest, AnImageHandleIsMadeOnceAndOnlyForANamedImage) {

@@ -63,6 +63,20 @@ public:
     int computed = 0;
 };
 
+// A drawable kind of the tests with the base's answers only, for the tests
+// of what every kind shares.
+class PlainDrawable : public DrawableElement {
+public:
+    std::string_view GetElementName() const override { return "plain"; }
+};
+
+std::shared_ptr<DrawableElement> ReadPlain(const std::string& text) {
+    auto reader = ReaderOn(text);
+    auto drawable = std::make_shared<PlainDrawable>();
+    if (!drawable->ReadElement(reader)) return nullptr;
+    return drawable;
+}
+
 class DrawableElementTest : public testing::RegistryTest {};
 
 TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
@@ -73,8 +87,8 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
         std::string extra = "";
     };
     const Case cases[] = {
-        {"reference", typeid(ReferenceDrawable)},
-        {"sprite-list", typeid(SpriteListDrawable)},
+        {"reference", typeid(ReferenceDrawable), R"(target="x" map-spaces="false" detached="false")"},
+        {"sprite-list", typeid(SpriteListDrawable), R"(batched="true")"},
         {"layered-image", typeid(LayeredImageElement),
          R"(layer="x" layer-offset="0;0" layer-alpha="0.5" dark-backdrop="true")"},
         {"animation", typeid(AnimatedDrawable),
@@ -105,7 +119,7 @@ TEST_F(DrawableElementTest, TheFactoryMakesEachKindByItsElementName) {
 
 TEST_F(DrawableElementTest, AListLeavesOutUnknownAndFailedItemsAndReadsOn) {
     LogCapture log;
-    auto reader = ReaderOn("<drawables>\n" + Element("sprite-list", "a") + "\n<picture id=\"p\"><inner/></picture>\n" +
+    auto reader = ReaderOn("<drawables>\n" + Element("sprite-list", "a", R"(batched="true")") + "\n<picture id=\"p\"><inner/></picture>\n" +
                            R"(<switch id="b" format="1" draw-mode="Normal"/>)" + "\n" +
                            Element("composite", "c", R"(first="x" second="y" third="z")") + "\n</drawables>");
     auto items = ChildListReader::ReadChildList<DrawableElement>(reader, DrawableElement::Factory());
@@ -128,7 +142,7 @@ TEST_F(DrawableElementTest, ANodeThatIsNotAnElementEndsTheProcess) {
 }
 
 TEST_F(DrawableElementTest, AttributesAreReadIntoTheirFields) {
-    auto d = Read(R"(<sprite-list id="all" format="1" name="door" alignment="Vertical" draw-mode="Effect"
+    auto d = ReadPlain(R"(<plain id="all" format="1" name="door" alignment="Vertical" draw-mode="Effect"
         visible="true" duration="800" rect="0.25;0;0.5;1" view-space="true"
         offset-units="0.1;0.2" offset-pixels="3;4" anchor="0.5;1" flip-x="true" flip-y="false"
         rotation="0.5" transform-source="elsewhere" ease="SineIn" non-blocking="true" tint="-16777216"
@@ -164,7 +178,7 @@ TEST_F(DrawableElementTest, AttributesAreReadIntoTheirFields) {
 }
 
 TEST_F(DrawableElementTest, DefaultsOfAnElementWithOnlyTheRequiredAttributes) {
-    auto d = Read(Element("sprite-list", "plain"));
+    auto d = ReadPlain(Element("plain", "plain"));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->IsVisible());
     EXPECT_TRUE(d->GetOwnRect().IsEmpty());
@@ -219,12 +233,12 @@ TEST_F(DrawableElementTest, TheSingleConditionListGivesTheVisibilityCondition) {
 }
 
 TEST_F(DrawableElementTest, DrawOffsetAndSnapOffset) {
-    auto d = Read(Element("sprite-list", "o", R"(anchor="0.5;0.5" offset-units="0;0" offset-pixels="10;-4")"));
+    auto d = ReadPlain(Element("plain", "o", R"(anchor="0.5;0.5" offset-units="0;0" offset-pixels="10;-4")"));
     EXPECT_EQ(d->GetDrawOffset(), Vector2(185, 171));
-    auto units = Read(Element("sprite-list", "u", R"(anchor="0.9999;0" offset-units="0.5;-0.1" offset-pixels="0;0")"));
+    auto units = ReadPlain(Element("plain", "u", R"(anchor="0.9999;0" offset-units="0.5;-0.1" offset-pixels="0;0")"));
     EXPECT_EQ(units->GetDrawOffset().x, 349.0f + 175.0f) << "the anchor point is truncated";
     EXPECT_FLOAT_EQ(units->GetDrawOffset().y, -35.0f);
-    auto absent = Read(Element("sprite-list", "n", R"(anchor="0;0")"));
+    auto absent = ReadPlain(Element("plain", "n", R"(anchor="0;0")"));
     EXPECT_TRUE(std::isnan(absent->GetDrawOffset().x)) << "content must give all three vectors";
 
     struct Case {
@@ -234,7 +248,7 @@ TEST_F(DrawableElementTest, DrawOffsetAndSnapOffset) {
     const Case cases[] = {
         {"Both", {-175, -350}}, {"Vertical", {0, -350}}, {"Horizontal", {-175, 0}}, {"None", {0, 0}}};
     for (const Case& c : cases) {
-        auto s = Read(R"(<sprite-list id="snap-)" + std::string(c.alignment) + R"(" format="1" draw-mode="Normal" alignment=")" +
+        auto s = ReadPlain(R"(<plain id="snap-)" + std::string(c.alignment) + R"(" format="1" draw-mode="Normal" alignment=")" +
                       c.alignment + "\"/>");
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->SnapOffset(1.0f, 0.5f, 0.3f), c.expected) << c.alignment;
@@ -243,15 +257,15 @@ TEST_F(DrawableElementTest, DrawOffsetAndSnapOffset) {
 }
 
 TEST_F(DrawableElementTest, TheOutlineNeedsThreePointsAndNormalizedPointsAreTruncatedToPixels) {
-    auto two = Read(Element("sprite-list", "two", R"(points="0;0|1;1")"));
+    auto two = ReadPlain(Element("plain", "two", R"(points="0;0|1;1")"));
     EXPECT_EQ(two->BuildPolygon(), nullptr);
     ASSERT_TRUE(two->GetPoints().has_value());
 
-    auto pixels = Read(Element("sprite-list", "px", R"(points="10.5;0|20;0|20;30")"));
+    auto pixels = ReadPlain(Element("plain", "px", R"(points="10.5;0|20;0|20;30")"));
     ASSERT_NE(pixels->BuildPolygon(), nullptr);
     EXPECT_EQ(pixels->BuildPolygon()->GetOutline()[0], Vector2(10.5f, 0)) << "used as they are";
 
-    auto normalized = Read(Element("sprite-list", "n", R"(points="0.5;0.5|0.9999;0|0;1" polygon-mode="Normalized")"));
+    auto normalized = ReadPlain(Element("plain", "n", R"(points="0.5;0.5|0.9999;0|0;1" polygon-mode="Normalized")"));
     const PolygonShape* shape = normalized->BuildPolygon();
     ASSERT_NE(shape, nullptr);
     ASSERT_EQ(shape->GetOutline().size(), 3u);
@@ -278,13 +292,13 @@ TEST_F(DrawableElementTest, EffectsAndTint) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        auto d = Read(Element("sprite-list", "e" + std::to_string(n++), c.extra));
+        auto d = ReadPlain(Element("plain", "e" + std::to_string(n++), c.extra));
         EXPECT_EQ(d->HasEffects(), c.effects) << c.extra;
     }
 }
 
 TEST_F(DrawableElementTest, RectanglesFallBackOnTheSceneContentAbove) {
-    auto lone = Read(Element("sprite-list", "lone"));
+    auto lone = ReadPlain(Element("plain", "lone"));
     EXPECT_EQ(lone->GetRect(true), RectD::Unit);
     EXPECT_TRUE(lone->GetRect(false).IsEmpty());
     EXPECT_EQ(lone->GetNormalizedRect(), RectD(0, 0, 350, 350));
@@ -292,12 +306,12 @@ TEST_F(DrawableElementTest, RectanglesFallBackOnTheSceneContentAbove) {
     auto content = std::make_shared<SceneContentElement>();
     auto reader = ReaderOn(R"(<content id="room" format="1" linked="" linked-layers="" bounds="0.1;0.2;0.5;0.25"/>)");
     ASSERT_TRUE(content->ReadElement(reader));
-    auto inside = Read(Element("sprite-list", "inside"));
+    auto inside = ReadPlain(Element("plain", "inside"));
     content->AddChild(inside);
     EXPECT_EQ(inside->GetRect(true), content->GetReferenceRect());
     EXPECT_TRUE(inside->GetRect(false).IsEmpty());
 
-    auto own = Read(Element("sprite-list", "own", R"(rect="0.5;0;0.5;0.5")"));
+    auto own = ReadPlain(Element("plain", "own", R"(rect="0.5;0;0.5;0.5")"));
     content->AddChild(own);
     EXPECT_EQ(own->GetRect(true), RectD(0.5, 0, 0.5, 0.5));
     EXPECT_EQ(own->GetNormalizedRect(), RectD(175, 0, 175, 175));
@@ -305,14 +319,14 @@ TEST_F(DrawableElementTest, RectanglesFallBackOnTheSceneContentAbove) {
 }
 
 TEST_F(DrawableElementTest, TheTransformSourceIsTheOwnOrTheNearestContentsOrNone) {
-    auto lone = Read(Element("sprite-list", "lone"));
+    auto lone = ReadPlain(Element("plain", "lone"));
     EXPECT_EQ(lone->GetTransformSource(), nullptr);
     EXPECT_THROW(lone->GetTransformRect(false), std::logic_error);
 
     auto content = std::make_shared<SceneContentElement>();
     auto reader = ReaderOn(R"(<content id="room" format="1" linked="" linked-layers=""/>)");
     ASSERT_TRUE(content->ReadElement(reader));
-    auto inside = Read(Element("sprite-list", "inside", R"(rect="0;0;0.5;0.5")"));
+    auto inside = ReadPlain(Element("plain", "inside", R"(rect="0;0;0.5;0.5")"));
     content->AddChild(inside);
     ITransformSource* source = inside->GetTransformSource();
     EXPECT_EQ(source, &SceneContentElement::GetTransformSource(content.get()));
@@ -328,7 +342,7 @@ TEST_F(DrawableElementTest, ALayerReadsItsDrawablesThroughTheFactory) {
       <layers>
         <layer id="front" format="1">
           <drawables>
-            <sprite-list id="a" format="1" alignment="None" draw-mode="Normal"/>
+            <sprite-list id="a" format="1" alignment="None" draw-mode="Normal" batched="true"/>
             <picture id="p"/>
             <switch id="b" format="1" alignment="None" draw-mode="Normal" drawables="" mode="First"/>
           </drawables>
@@ -358,7 +372,7 @@ TEST_F(DrawableElementTest, TheDurationIsComputedOnceAndThenReadFromTheField) {
 }
 
 TEST_F(DrawableElementTest, BaseAnswersOfTheVirtualQueries) {
-    auto d = Read(R"(<sprite-list id="base" format="1" alignment="Both" draw-mode="Sprite" duration="450"/>)");
+    auto d = ReadPlain(R"(<plain id="base" format="1" alignment="Both" draw-mode="Sprite" duration="450"/>)");
     ASSERT_NE(d, nullptr);
     DrawableElement& base = *d;
     EXPECT_EQ(base.GetComposeMode(), 3);
@@ -377,14 +391,14 @@ TEST_F(DrawableElementTest, PanelFlagAndViewObject) {
     auto definition = std::make_shared<NodeDefinition>();
     auto reader = ReaderOn(R"(<panel id="p" format="1" content="x" animated="true" flag-b="false"/>)");
     ASSERT_TRUE(definition->ReadElement(reader));
-    auto d = Read(Element("sprite-list", "flagged"));
+    auto d = ReadPlain(Element("plain", "flagged"));
     EXPECT_FALSE(d->IsNodeFlagSet()) << "no panel above";
     definition->AddChild(d);
     EXPECT_FALSE(d->IsNodeFlagSet());
     auto other = std::make_shared<NodeDefinition>();
     auto reader2 = ReaderOn(R"(<panel id="q" format="1" content="x" animated="false" flag-b="true"/>)");
     ASSERT_TRUE(other->ReadElement(reader2));
-    auto e = Read(Element("sprite-list", "flagged-too"));
+    auto e = ReadPlain(Element("plain", "flagged-too"));
     other->AddChild(e);
     EXPECT_TRUE(e->IsNodeFlagSet()) << "the second flag";
 
