@@ -64,17 +64,9 @@ void ImageSourceElement::SetCondition(std::shared_ptr<ConditionElement> conditio
     if (condition_ != nullptr) AddChild(condition_);
 }
 
-SpriteHandle* ImageSourceElement::GetImage(int index) {
+std::unique_ptr<SpriteHandle> ImageSourceElement::GetImage(int index) const {
     if (index < 0 || index >= ImageCount) return nullptr;
-    std::unique_ptr<SpriteHandle> made = CreateSprite(names_[static_cast<std::size_t>(index)]);
-    if (made == nullptr) return nullptr;
-    std::unique_ptr<SpriteHandle>& kept = images_[static_cast<std::size_t>(index)];
-    if (kept == nullptr) {
-        kept = std::move(made);
-    } else {
-        *kept = *made;
-    }
-    return kept.get();
+    return CreateSprite(names_[static_cast<std::size_t>(index)]);
 }
 
 void ImageSourceElement::PreloadAll() {

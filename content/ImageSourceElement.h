@@ -63,15 +63,13 @@ public:
     // A condition also becomes a child.
     void SetCondition(std::shared_ptr<ConditionElement> condition);
 
-    // The image's sprite, made afresh from its name at each call (null for
-    // an empty name or a texture that does not load). The handle is the
-    // element's own and stays at the same address, so that the board may
-    // keep it; each call refills it.
-    SpriteHandle* GetImage1() { return GetImage(0); }
-    SpriteHandle* GetImage2() { return GetImage(1); }
-    SpriteHandle* GetImage3() { return GetImage(2); }
-    SpriteHandle* GetImage4() { return GetImage(3); }
-    SpriteHandle* GetImage(int index);
+    // A new sprite of the image, made from its name at each call (null for
+    // an empty name or a texture that does not load).
+    std::unique_ptr<SpriteHandle> GetImage1() const { return GetImage(0); }
+    std::unique_ptr<SpriteHandle> GetImage2() const { return GetImage(1); }
+    std::unique_ptr<SpriteHandle> GetImage3() const { return GetImage(2); }
+    std::unique_ptr<SpriteHandle> GetImage4() const { return GetImage(3); }
+    std::unique_ptr<SpriteHandle> GetImage(int index) const;
     // Makes the four sprites and lets them go (their textures stay loaded).
     void PreloadAll();
     // The level the entry belongs to: the nearest level above it; null
@@ -88,7 +86,6 @@ public:
 private:
     std::shared_ptr<ConditionElement> condition_;
     std::array<std::string, ImageCount> names_;
-    std::array<std::unique_ptr<SpriteHandle>, ImageCount> images_;
 };
 
 }  // namespace game

@@ -801,10 +801,10 @@ void SceneController::ShowDecor(ContentElement* chosen, bool animated) {
     BoardGraphic* graphic = boardGraphic_.Get();
     // The four images become the edge sprites 1, 0, 2 and 3, in this order.
     if (auto* image = dynamic_cast<ImageSourceElement*>(chosen); image != nullptr && graphic != nullptr) {
-        graphic->SetEdgeSprite(1, image->GetImage1());
-        graphic->SetEdgeSprite(0, image->GetImage2());
-        graphic->SetEdgeSprite(2, image->GetImage3());
-        graphic->SetEdgeSprite(3, image->GetImage4());
+        graphic->SetEdgeSprite1(image->GetImage1().get());
+        graphic->SetEdgeSprite0(image->GetImage2().get());
+        graphic->SetEdgeSprite2(image->GetImage3().get());
+        graphic->SetEdgeSprite3(image->GetImage4().get());
     }
     const auto setEdgeAlpha = [&](float alpha) {
         if (graphic != nullptr) graphic->SetEdgeAlpha(alpha);

@@ -95,25 +95,25 @@ TEST_F(ImageSourceElementTest, ASpriteCoversTheWholeTextureOfTheNamesFileInTheBo
     EXPECT_EQ(log.Count(), 0) << "a missing texture is not reported";
 }
 
-TEST_F(ImageSourceElementTest, AnImagesHandleStaysAtOneAddressAndIsRefilledAtEachCall) {
+TEST_F(ImageSourceElementTest, EachImageIsMadeAfreshFromItsName) {
     WritePage("board/top", 16, 8);
     WritePage("board/left", 8, 16);
     auto image = Read(R"(<board-image id="edges" format="1" image-1="top.png" image-2="left.png" image-3="gone.png"/>)");
     ASSERT_NE(image, nullptr);
-    SpriteHandle* top = image->GetImage1();
+    std::unique_ptr<SpriteHandle> top = image->GetImage1();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->Width(), 16.0f);
     EXPECT_EQ(image->GetImage2()->Height(), 16.0f);
     EXPECT_EQ(image->GetImage3(), nullptr) << "a texture that does not load";
     EXPECT_EQ(image->GetImage4(), nullptr) << "no name";
 
-    engine::Sprite* before = top->GetSprite().Get();
-    engine::Object::DestroyImmediate(before);
-    EXPECT_EQ(top->Width(), 0.0f) << "the engine destroyed the sprite";
-    EXPECT_EQ(image->GetImage1(), top) << "the same handle";
-    EXPECT_EQ(top->Width(), 16.0f) << "with a new sprite";
+    // A sprite the engine destroyed is made again on the next call.
+    engine::Object::DestroyImmediate(top->GetSprite().Get());
+    EXPECT_EQ(top->Width(), 0.0f);
+    std::unique_ptr<SpriteHandle> again = image->GetImage1();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Width(), 16.0f);
     image->PreloadAll();
-    EXPECT_EQ(image->GetImage1(), top);
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ protected:
     // The widths of the edge sprites 0 to 3 (0 for none).
     std::vector<float> EdgeWidths() const {
         std::vector<float> widths;
-        for (int slot = 0; slot < 4; ++slot) {
-            SpriteHandle* sprite = controller_->GetBoardGraphic()->GetEdgeSprite(slot);
+        const BoardGraphic& graphic = *controller_->GetBoardGraphic();
+        for (const SpriteHandle* sprite : {graphic.GetEdgeSprite0(), graphic.GetEdgeSprite1(),
+                                           graphic.GetEdgeSprite2(), graphic.GetEdgeSprite3()}) {
             widths.push_back(sprite != nullptr ? sprite->Width() : 0.0f);
         }
         return widths;
