@@ -129,6 +129,19 @@ void SoundDirector::Attach(SceneController* controller) {
     }
 }
 
+void SoundDirector::Leave(SceneController& controller) {
+    controller.RemoveListener(&m_sceneListener);
+    for (const auto& [definition, node] : controller.GetNodes()) {
+        if (node != nullptr) node->RemoveListener(&m_nodeListener);
+    }
+    // A live controller of another scene is still followed.
+    SceneController* current = m_controller.Get();
+    if (current == nullptr || current == &controller) {
+        m_controller.Reset();
+        m_activeNode = nullptr;
+    }
+}
+
 // ---- Playing -------------------------------------------------------------------
 
 void SoundDirector::PlayOnChannel(std::string_view channel, const SoundSpec* spec, bool interrupts) {

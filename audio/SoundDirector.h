@@ -125,6 +125,9 @@ public:
     // Leaves the current controller (unless it was destroyed) and its
     // panels, and follows the new one (null: none) and every panel it has.
     void Attach(SceneController* controller);
+    // Leaves the controller and its panels even though its handle reads as
+    // destroyed: the controller that owns the director calls it as it goes.
+    void Leave(SceneController& controller);
     SceneController* GetController() const { return m_controller.Get(); }
 
     // Takes the level's rules (null for none): rebuilds the channel maps,

@@ -199,6 +199,9 @@ SceneController::~SceneController() {
     // another: a holder going after the panel it holds would reach a panel
     // that is gone.
     rules_.reset();
+    // The controller's handle already reads as destroyed here, so the
+    // director is told which scene to leave.
+    if (soundDirector_ != nullptr) soundDirector_->Leave(*this);
     soundDirector_.reset();
     for (auto& [definition, node] : nodes_) {
         if (node == nullptr) continue;
@@ -266,7 +269,8 @@ void SceneController::Init(float cellWidth, float cellHeight) {
     audio_ = AudioChannelManager::CreateWithChannelTable(*ticker_, AudioPrefix);
     if (EnvSetting::ActivateSoundPlayers) audio_->ActivateAll();
 
-    soundDirector_ = std::make_unique<SoundDirector>(*audio_, *variants_);
+    // Its scene listener comes after the rule board's and the selector's.
+    soundDirector_ = std::make_unique<SoundDirector>(*this, *audio_, *variants_);
 
     hintOverlay_ = std::make_unique<HintGestureOverlay>();
     PlaceHintOverlay();
@@ -331,6 +335,9 @@ void SceneController::LoadLevel(DocumentElement* level) {
             if (definition != nullptr) DestroyNode(*definition);
         }
         audio_->StopAll();
+        // The rules belong to the old content, which may go once it is
+        // replaced; ApplyLevelSounds gives the new level's.
+        if (level != level_) soundDirector_->SetRuleTable(nullptr);
     }
     // Nothing of the old level may be kept: its transitions and zoom went
     // with its panels.
