@@ -142,7 +142,8 @@ public:
     // Parses without a checksum test (start states kept as plain text
     // assets). Null, with a log line, when the root element is not a
     // snapshot or its attributes are invalid. Malformed XML raises
-    // engine::XmlException naming the source and line.
+    // engine::XmlException, a value that does not read (a cell that is not
+    // two numbers, say) game::ContentError, each naming the source and line.
     static std::shared_ptr<SceneSnapshot> ReadFromText(std::string_view text,
                                                        std::string_view sourceName = {});
     // ReadFromText of the asset's text, with the same errors.
