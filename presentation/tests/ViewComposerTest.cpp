@@ -78,9 +78,10 @@ protected:
             Content("wall", "",
                     Layer("wall-sign", "sign", Sprite("sign-a") + Sprite("sign-b")) +
                         Layer("wall-stain", "stain", Sprite("stain"), kRed) +
-                        Layer("wall-mask", "mask", Sprite("hole", R"(points="0;0|100;0|100;100")"))) +
+                        Layer("wall-mask", "mask", Sprite("hole", R"(points="0;0|100;0|100;100")")) +
+                        Layer("wall-cut", "cut", Sprite("cut-out", R"(points="0;0|100;0|100;100")"))) +
             "</contents><layer-variables>" + Style("glass", false, "0;0;-5") + Style("paper", false, "0;0;-5") +
-            Style("sign", true, "0;0;0") + Style("stain", true, "0;0;0") + Style("mask", true, "0;0;0") +
+            Style("sign", true, "0;0;0") + Style("stain", true, "0;0;0") + Style("mask", true, "0;0;0") + Style("cut", true, "0;0;0") +
             "</layer-variables><bindings><binding id=\"sprites\" format=\"1\" name=\"sprites\" "
             "class=\"SpriteBehaviour\"/></bindings></scene>";
         scene_ = testing::ReadContent<SceneDefinition>(text);
@@ -275,6 +276,21 @@ TEST_F(ViewComposerTest, AMarkerTintsWhatCameBeforeItAndAMaskHoldsIt) {
     EXPECT_TRUE(holding[2]->m_isMask);
     ASSERT_NE(holding[2]->m_masked, nullptr);
     EXPECT_EQ(Labels(*holding[2]->m_masked), std::vector<std::string>{"hole"});
+
+    // An outline with nothing inside masks everything composed before it,
+    // placed relative to the mask.
+    DrawRecord::ReleaseAll();
+    ViewComposer cut({350, 350});
+    cut.SetView(ViewMatrix::Identity(), clip_);
+    Show(cut, {"wall-sign", "wall-cut"});
+    DrawRecordList& holes = *cut.Compose(Matrix4x4::Translate({5, 0, 0}));
+    ASSERT_EQ(holes.size(), 1u);
+    const DrawRecord& mask = *holes[0];
+    EXPECT_TRUE(mask.m_isMask);
+    ASSERT_NE(mask.m_masked, nullptr);
+    EXPECT_EQ(Labels(*mask.m_masked), (std::vector<std::string>{"sign-a", "sign-b"}));
+    EXPECT_EQ(mask.m_transform, Matrix4x4::Translate({5, 0, 0}));
+    EXPECT_EQ(mask.m_masked->front()->m_transform, Matrix4x4::identity()) << "relative to the mask";
 }
 
 TEST_F(ViewComposerTest, TheSameRequestsKeepTheirItemsAndNoneReleasesThem) {

@@ -25,8 +25,8 @@
 
 namespace game::testing {
 
-// Draws every scripted drawable bound to it as one sprite record. A drawable
-// with a duration is timed. A test may choose what it picks on a layer.
+// Draws every scripted drawable bound to it as one sprite record, except
+// those named "cut...", which give none. A drawable with a duration is timed. A test may choose what it picks on a layer.
 class SpriteBehaviour : public ContentBehaviour {
 public:
     static constexpr const char* ClassName = "SpriteBehaviour";
@@ -57,6 +57,8 @@ public:
         (void)c1;
         (void)c2;
         DrawRecordList* list = DrawRecord::NewList();
+        // Cut-outs draw nothing of their own: only their outline.
+        if (drawable.GetName().rfind("cut", 0) == 0) return list;
         DrawRecord* record = DrawRecord::Acquire();
         record->m_label = drawable.GetName();
         record->m_sprite = SpriteOf(drawable.GetName());
