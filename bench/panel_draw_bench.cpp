@@ -85,12 +85,13 @@ public:
         list->push_back(record);
         return list;
     }
+    // Made again when a new board's engine reset destroyed it.
     static engine::Sprite* Sprite() {
-        static engine::Sprite* sprite = nullptr;
+        static engine::Ref<engine::Sprite> sprite;
         if (sprite == nullptr) {
             sprite = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(8, 8), engine::Rect(0, 0, 8, 8));
         }
-        return sprite;
+        return sprite.Get();
     }
 };
 
@@ -150,7 +151,7 @@ public:
         for (int i = 0; i < 10; ++i) controller->Tick();
         for (const auto& [definition, node] : controller->GetNodes()) {
             (void)definition;
-            nodes.push_back(node);
+            nodes.push_back(node.get());
         }
         if (nodes.size() != 4) problem = "not four panels";
         nodes.back()->GetFrameList().SetValue(3.0f);
