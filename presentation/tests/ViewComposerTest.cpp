@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +340,43 @@ TEST_F(ViewComposerTest, NoLayerIsLoggedAndAGroupKeepsItsFirstMatrix) {
     composer.Add(L("left-glass"), moved);
     composer.Add(L("right-glass"), identity_);
     EXPECT_EQ(composer.GetGroup(0)->GetMatrix().matrix, moved.matrix);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(ViewComposerTest, AnItemDrawsOnlyWhatLiesMoreThanItsMarginInFrontOfTheView) {
+    // The glass's anchor is 5 in front of the content origin.
+    struct Case {
+        float cameraZ;
+        bool inFront;
+    };
+    const Case cases[] = {{0.0f, true}, {-4.8f, true}, {-4.95f, false}, {-6.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cameraZ);
+        std::unique_ptr<ComposerItem> item = ComposerItem::Create(*L("left-glass"), identity_, {350, 350});
+        ASSERT_NE(item, nullptr);
+        const ViewMatrix view = CameraAt({0, 0, c.cameraZ});
+        EXPECT_EQ(item->IsInFront(view), c.inFront);
+        EXPECT_NEAR(item->GetDepth(view), 5.0 + c.cameraZ, 1e-5);
+        item->SetView(view, clip_);
+        auto request = std::make_shared<NodeRequest>(D("left-pane"), 0);
+        item->AddRequest(request);
+        item->SetAlpha(0.5f);
+        DrawRecordList list;
+        item->Emit(Matrix4x4::identity(), list);
+        ASSERT_EQ(list.size(), c.inFront ? 1u : 0u);
+        if (c.inFront) {
+            EXPECT_EQ(list[0]->m_alpha, 0.5f) << "the item's alpha times the drawable's";
+        }
+    }
+    std::unique_ptr<ComposerItem> sign = ComposerItem::Create(*L("wall-sign"), identity_, {350, 350});
+    EXPECT_TRUE(sign->IsInFront(CameraAt({0, 0, 100}))) << "without a point: always in front";
+    EXPECT_EQ(sign->GetDepth(CameraAt({0, 0, 100})), std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(sign->IsInFront(ViewMatrix::Invalid()));
 }
 
 }  // namespace
