@@ -12,6 +12,7 @@
 #include "content/LayerElement.h"
 #include "content/NodeDefinition.h"
 #include "content/NodeStateDrawable.h"
+#include "content/ReferenceDrawable.h"
 #include "content/RelationElement.h"
 #include "content/RuleElement.h"
 #include "content/SceneContentElement.h"
@@ -87,12 +88,25 @@ SceneNode::SceneNode(NodeDefinition& definition, SceneController& controller, fl
                              cellHeight);
     ticker_ = &controller.GetTicker();
     ticker_->AddListener(&tickListener_);
+    // A reference drawable that shows a scene content draws it through a
+    // layer slot of its own, whose stack takes the panel's playbacks.
+    for (ReferenceDrawable* reference : ContentUtil::CollectOfType<ReferenceDrawable>(elementsByType_)) {
+        if (reference->GetTargetElement() == nullptr) continue;
+        slots_.push_back(std::make_unique<LayerSlot>(cellWidth, cellHeight));
+        stacks_.push_back(&slots_.back()->GetStack());
+        reference->SetBinding(slots_.back().get());
+    }
 }
 
 SceneNode::~SceneNode() {
     // The embedded-node drawables outlive the panel with the content.
     for (EmbeddedNodeDrawable* drawable : ContentUtil::CollectOfType<EmbeddedNodeDrawable>(elementsByType_)) {
         if (drawable->GetBinding() == this) drawable->SetBinding(nullptr);
+    }
+    for (ReferenceDrawable* reference : ContentUtil::CollectOfType<ReferenceDrawable>(elementsByType_)) {
+        for (const auto& slot : slots_) {
+            if (reference->GetBinding() == slot.get()) reference->SetBinding(nullptr);
+        }
     }
     ClearContained();
     SetHotspotTween(nullptr, false);

@@ -12,6 +12,7 @@
 #include "content/DocumentElement.h"
 #include "content/LayerElement.h"
 #include "content/NodeDefinition.h"
+#include "content/ReferenceDrawable.h"
 #include "content/RuleElement.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
@@ -64,6 +65,24 @@ std::string PanelText() {
            "class=\"SpriteBehaviour\"/></bindings></scene></scenes></panel>";
 }
 
+// q's room shows its window through a reference drawable: the window's own
+// layer draws a view.
+std::string WindowPanelText() {
+    return "<panel id=\"q\" format=\"1\" name=\"q\" content=\"q-room\" animated=\"false\" flag-b=\"false\">"
+           "<scenes><scene id=\"q-scene\" format=\"1\"><contents>"
+           "<content id=\"q-room\" format=\"1\" name=\"q-room\" linked=\"\" linked-layers=\"\"><layers>"
+           "<layer id=\"q-frame\" format=\"1\" name=\"q-frame\" style=\"q-flat\"><drawables>"
+           "<reference id=\"q-look\" name=\"q-look\" " +
+           std::string(testing::kDrawn) +
+           " target=\"q-window\" map-spaces=\"false\" detached=\"false\"/></drawables></layer></layers></content>"
+           "<content id=\"q-window\" format=\"1\" name=\"q-window\" linked=\"\" linked-layers=\"\"><layers>"
+           "<layer id=\"q-pane\" format=\"1\" name=\"q-pane\" style=\"q-flat\"><drawables>" +
+           Sprite("view") +
+           "</drawables></layer></layers></content></contents><layer-variables>"
+           "<layer-state id=\"q-flat\" format=\"1\" name=\"q-flat\" layer-flag=\"true\" "
+           "offset-a=\"0;0;0\" offset-b=\"0;0;0\"/></layer-variables></scene></scenes></panel>";
+}
+
 class StateCounter : public ISceneNodeListener {
 public:
     void OnStatesChanged(SceneNode& node) override {
@@ -90,7 +109,7 @@ protected:
         const std::string text =
             "<level id=\"level\" format=\"1\" name=\"level\" text-a=\"Test\" text-b=\"Layers\" start=\"p\" "
             "prologue-goal=\"\" board-goal=\"\"><panels>" +
-            PanelText() + "</panels></level>";
+            PanelText() + WindowPanelText() + "</panels></level>";
         engine::XmlReader reader = engine::XmlReader::FromString(text, "layers-level.xml");
         reader.MoveToContent();
         level_ = DocumentElement::ReadRoot(reader);
@@ -232,6 +251,25 @@ TEST_F(PanelLayersTest, ABehaviourChoosesFirstAndADoubleShowKeepsTheFirstPlaybac
     EXPECT_FALSE(node().IsRequestRunning(*D("door-shut")));
     for (NodeLayerStack* stack : node().GetStacks()) stack->UpdateComposer();
     EXPECT_EQ(Labels(*node().BuildDrawList(Matrix4x4::identity())), std::vector<std::string>{"wall"});
+}
+
+TEST_F(PanelLayersTest, AReferenceShowsItsContentThroughTheLayerSlotThePanelGaveIt) {
+    SceneNode& q = controller_->GetNode(FindElement<NodeDefinition>("q"));
+    auto* look = FindElement<ReferenceDrawable>("q-look");
+    ASSERT_EQ(q.GetLayerSlots().size(), 1u);
+    EXPECT_EQ(look->GetBinding(), q.GetLayerSlots().front().get());
+    ASSERT_EQ(q.GetStacks().size(), 2u) << "the main stack, then the slot's";
+    EXPECT_NE(q.GetStacks()[1]->GetRequests(FindElement<LayerElement>("q-pane")), nullptr)
+        << "the slot's stack takes the panel's playbacks";
+
+    const Matrix4x4 moved = Matrix4x4::Translate({0, 7, 0});
+    DrawRecordList& records = *q.BuildDrawList(moved);
+    ASSERT_EQ(Labels(records), std::vector<std::string>{"view"});
+    EXPECT_EQ(records.front()->m_transform, moved);
+    EXPECT_EQ(q.GetLayerSlots().front()->GetContent(), FindElement<SceneContentElement>("q-window"));
+
+    controller_->DestroyNode(*FindElement<NodeDefinition>("q"));
+    EXPECT_EQ(look->GetBinding(), nullptr) << "a panel that goes leaves no binding behind";
 }
 
 // ---- Layer stacks and slots ------------------------------------------------------------
