@@ -1,9 +1,12 @@
 // The draw lists of the four panels on the two by two board, as their views
 // ask for them once a frame: each panel's content has three layers of two
 // sprite drawables (scripted drawables whose behaviour gives one sprite
-// record each), one of them lifted with its shadow. The draw-record pool is
-// rewound once a frame, as the scene tick does. Heap allocations are counted
-// through the replaced global operator new and reported per frame.
+// record each), one panel lifted with its shadow. In the cross-fade variant
+// each panel also links two placed contents whose layers share one style,
+// so every frame places and fades two layers seen through the view. The
+// draw-record pool is rewound once a frame, as the scene tick does. Heap
+// allocations are counted through the replaced global operator new and
+// reported per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -102,7 +105,24 @@ std::string Drawable(const std::string& id) {
            id.substr(0, 1) + "-sprites\"/>";
 }
 
-std::string PanelText(const std::string& id) {
+// Two contents to the left and right of the view, their layers on one style
+// anchored 5 in front of it: a cross-fade.
+std::string FadeContents(const std::string& id) {
+    std::string contents;
+    for (const char* side : {"left", "right"}) {
+        const std::string name = id + "-" + side;
+        const char* x = side[0] == 'l' ? "-1" : "3";
+        contents += "<content id=\"" + name + "\" format=\"1\" name=\"" + name +
+                    "\" linked=\"\" linked-layers=\"\"><transform><matrix id=\"" + name +
+                    "-t\" format=\"1\" values=\"1;0;0;" + x +
+                    "; 0;1;0;0; 0;0;1;-1; 0;0;0;1\" rect=\"0;0;1;1\" offset=\"0;0;0\" vector=\"0;0;0\"/></transform>"
+                    "<layers><layer id=\"" + name + "-glass\" format=\"1\" name=\"" + name + "-glass\" style=\"" + id +
+                    "-glass\" alpha=\"0.5\"><drawables>" + Drawable(name + "-pane") + "</drawables></layer></layers></content>";
+    }
+    return contents;
+}
+
+std::string PanelText(const std::string& id, bool fade) {
     std::string layers;
     std::string styles;
     for (const char* layer : {"back", "middle", "front"}) {
@@ -112,18 +132,24 @@ std::string PanelText(const std::string& id) {
         styles += "<layer-state id=\"" + name + "-state\" format=\"1\" name=\"" + name +
                   "-state\" layer-flag=\"true\" offset-a=\"0;0;0\" offset-b=\"0;0;0\"/>";
     }
+    if (fade) {
+        styles += "<layer-state id=\"" + id + "-glass\" format=\"1\" name=\"" + id +
+                  "-glass\" layer-flag=\"false\" offset-a=\"0;0;-5\" offset-b=\"0;0;0\"/>";
+    }
+    const std::string linked = fade ? id + "-left;" + id + "-right" : "";
     return "<panel id=\"" + id + "\" format=\"1\" name=\"" + id + "\" content=\"" + id +
            "-room\" animated=\"false\" flag-b=\"false\"><scenes><scene id=\"" + id +
            "-scene\" format=\"1\"><contents><content id=\"" + id + "-room\" format=\"1\" name=\"" + id +
-           "-room\" linked=\"\" linked-layers=\"\"><layers>" + layers +
-           "</layers></content></contents><layer-variables>" + styles + "</layer-variables><bindings><binding id=\"" +
+           "-room\" linked=\"" + linked + "\" linked-layers=\"\"><layers>" + layers + "</layers></content>" +
+           (fade ? FadeContents(id) : std::string()) + "</contents><layer-variables>" + styles +
+           "</layer-variables><bindings><binding id=\"" +
            id + "-sprites\" format=\"1\" name=\"" + id +
            "-sprites\" class=\"SpriteRecords\"/></bindings></scene></scenes></panel>";
 }
 
 class Board {
 public:
-    Board() {
+    explicit Board(bool fade) {
         game::BehaviourRegistry::Register<SpriteRecords>("SpriteRecords");
         engine::Player::Reset();
         game::ContentElement::ClearRegistry();
@@ -136,7 +162,8 @@ public:
         const std::string text =
             "<level id=\"level\" format=\"1\" name=\"level\" text-a=\"Bench\" text-b=\"Four panels\" start=\"a\" "
             "prologue-goal=\"\" board-goal=\"\"><panels>" +
-            PanelText("a") + PanelText("b") + PanelText("c") + PanelText("d") + "</panels></level>";
+            PanelText("a", fade) + PanelText("b", fade) + PanelText("c", fade) + PanelText("d", fade) +
+            "</panels></level>";
         engine::XmlReader reader = engine::XmlReader::FromString(text, "bench-panels.xml");
         reader.MoveToContent();
         level = game::DocumentElement::ReadRoot(reader);
@@ -183,7 +210,7 @@ public:
 };
 
 void BM_FourPanelDrawLists(benchmark::State& state) {
-    Board board;
+    Board board(state.range(0) != 0);
     if (!board.problem.empty()) state.SkipWithError(board.problem.c_str());
     std::size_t records = 0;
     const long before = g_allocations.load();
@@ -193,6 +220,6 @@ void BM_FourPanelDrawLists(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["records/frame"] = benchmark::Counter(static_cast<double>(records));
 }
-BENCHMARK(BM_FourPanelDrawLists)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourPanelDrawLists)->ArgName("crossfade")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
