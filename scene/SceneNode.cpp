@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ContentUtil.h"
+#include "content/DrawableElement.h"
 #include "content/EmbeddedNodeDrawable.h"
 #include "content/HotspotElement.h"
 #include "content/IContentBehaviour.h"
@@ -11,6 +12,7 @@
 #include "content/LayerElement.h"
 #include "content/NodeDefinition.h"
 #include "content/NodeStateDrawable.h"
+#include "content/ReferenceDrawable.h"
 #include "content/RelationElement.h"
 #include "content/RuleElement.h"
 #include "content/SceneContentElement.h"
@@ -25,8 +27,10 @@
 #include "foundation/MathUtil.h"
 #include "foundation/Sides.h"
 #include "presentation/NodeView.h"
+#include "scene/LayerSlot.h"
 #include "scene/NodeFrameList.h"
 #include "scene/NodeLayerStack.h"
+#include "scene/NodeRequest.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
 
@@ -84,12 +88,25 @@ SceneNode::SceneNode(NodeDefinition& definition, SceneController& controller, fl
                              cellHeight);
     ticker_ = &controller.GetTicker();
     ticker_->AddListener(&tickListener_);
+    // A reference drawable that shows a scene content draws it through a
+    // layer slot of its own, whose stack takes the panel's playbacks.
+    for (ReferenceDrawable* reference : ContentUtil::CollectOfType<ReferenceDrawable>(elementsByType_)) {
+        if (reference->GetTargetElement() == nullptr) continue;
+        slots_.push_back(std::make_unique<LayerSlot>(cellWidth, cellHeight));
+        stacks_.push_back(&slots_.back()->GetStack());
+        reference->SetBinding(slots_.back().get());
+    }
 }
 
 SceneNode::~SceneNode() {
     // The embedded-node drawables outlive the panel with the content.
     for (EmbeddedNodeDrawable* drawable : ContentUtil::CollectOfType<EmbeddedNodeDrawable>(elementsByType_)) {
         if (drawable->GetBinding() == this) drawable->SetBinding(nullptr);
+    }
+    for (ReferenceDrawable* reference : ContentUtil::CollectOfType<ReferenceDrawable>(elementsByType_)) {
+        for (const auto& slot : slots_) {
+            if (reference->GetBinding() == slot.get()) reference->SetBinding(nullptr);
+        }
     }
     ClearContained();
     SetHotspotTween(nullptr, false);
@@ -158,8 +175,16 @@ const std::vector<std::shared_ptr<RelationElement>>& SceneNode::GetContentRelati
 void SceneNode::SetContent(ContentElement* element) {
     content_ = element;
     ContentElement* shown = GetCurrentContent();
-    // Still to come with the node requests: a content that is a drawable of
-    // a layer plays as the panel's main request.
+    if (mainRequest_ != nullptr) mainRequest_->RemoveListener(&requestListener_);
+    mainRequest_ = nullptr;
+    mainStack_->SetMainRequest(nullptr);
+    auto* drawable = dynamic_cast<DrawableElement*>(shown);
+    if (drawable != nullptr && dynamic_cast<LayerElement*>(drawable->GetParent()) != nullptr) {
+        mainRequest_ = std::make_shared<NodeRequest>(drawable, 0);
+        mainRequest_->SetOffset(boardPosition_.ToVector2());
+        mainStack_->SetMainRequest(mainRequest_);
+        mainRequest_->AddListener(&requestListener_);
+    }
     UpdateViewTransform();
     SetHotspotTween(nullptr, false);
     if (auto* hotspot = dynamic_cast<HotspotElement*>(shown)) {
@@ -177,7 +202,8 @@ void SceneNode::SetContent(ContentElement* element) {
 }
 
 ITween* SceneNode::GetActivePlayback() const {
-    return dynamic_cast<HotspotElement*>(content_) != nullptr ? hotspotTween_ : nullptr;
+    if (dynamic_cast<HotspotElement*>(content_) != nullptr) return hotspotTween_;
+    return mainRequest_.get();
 }
 
 void SceneNode::UpdateViewTransform() {
@@ -259,8 +285,7 @@ bool SceneNode::ApplyStates(const StateTable& changes, bool reset) {
         if (auto* layerVariable = dynamic_cast<LayerStyle*>(variable)) touched.push_back(layerVariable);
     }
     RefreshLayers(&touched);
-    // Still to come with the panel layers: every stack refreshes its
-    // composer here.
+    UpdateComposers();
     NotifyListeners([this](ISceneNodeListener& l) { l.OnStatesChanged(*this); });
     UpdateHotspots();
     return StartFirstAutomaticHotspot();
@@ -308,47 +333,205 @@ void SceneNode::RefreshLayers(const std::vector<LayerStyle*>* variables) {
                 std::find(variables->begin(), variables->end(), variable.get()) == variables->end()) {
                 continue;
             }
-            for (LayerElement* layer : scene->CollectReferenced(variable.get())) UpdateLayer(*layer);
+            UpdateLayers(scene->CollectReferenced(variable.get()));
         }
     }
 }
 
+void SceneNode::UpdateLayers(const std::vector<LayerElement*>& layers) {
+    for (LayerElement* layer : layers) {
+        if (layer != nullptr) UpdateLayer(*layer);
+    }
+}
+
+std::vector<DrawableElement*> SceneNode::ComputeVisibleDrawables(LayerElement& layer) {
+    std::vector<DrawableElement*> shown;
+    LayerStyle* style = layer.GetStyle();
+    const bool styleHasValues = style != nullptr && !style->CollectItems().empty();
+    IContentBehaviour* behaviour = layer.GetBehaviour();
+    if (behaviour != nullptr) {
+        const std::vector<DrawableElement*>& chosen = behaviour->GetLayerDrawables(layer);
+        shown.insert(shown.end(), chosen.begin(), chosen.end());
+    }
+    RuleBoard& board = controller_->GetRuleBoard();
+    for (const auto& drawable : layer.GetDrawables()) {
+        if (drawable == nullptr) continue;
+        if (ConditionElement* condition = drawable->GetCondition()) {
+            if (board.EvaluateCondition(condition)) shown.push_back(drawable.get());
+        } else if (behaviour == nullptr && !styleHasValues) {
+            shown.push_back(drawable.get());
+        }
+    }
+    return shown;
+}
+
 void SceneNode::UpdateLayer(LayerElement& layer) {
-    // Still to come with the panel layers: the drawables the layer shows
-    // under the current states, with their playbacks started and stopped.
-    (void)layer;
+    const std::vector<DrawableElement*> shown = ComputeVisibleDrawables(layer);
+    std::vector<DrawableElement*> previous = visibleDrawables_[&layer];
+    auto contains = [](const std::vector<DrawableElement*>& list, const DrawableElement* d) {
+        return std::find(list.begin(), list.end(), d) != list.end();
+    };
+    for (DrawableElement* drawable : previous) {
+        if (!contains(shown, drawable)) HideDrawable(layer, *drawable);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        DrawableElement* drawable = shown[i];
+        // A playback that has ended starts again; one that runs is left alone.
+        if (contains(previous, drawable) && !IsRequestRunning(*drawable)) {
+            HideDrawable(layer, *drawable);
+            previous.erase(std::find(previous.begin(), previous.end(), drawable));
+        }
+        if (!contains(previous, drawable)) ShowDrawable(layer, *drawable, static_cast<int>(i), true);
+    }
+    visibleDrawables_.Set(&layer, shown);
+}
+
+void SceneNode::ShowDrawable(LayerElement& layer, DrawableElement& drawable, int index, bool start) {
+    const std::string key(drawable.GetId());
+    if (requests_.ContainsKey(key)) {
+        Logger().Warn("A playback of " + drawable.GetPath(3) + " is already shown on " + NameOf(definition_) +
+                      "; it keeps that one");
+        return;
+    }
+    auto request = std::make_shared<NodeRequest>(&drawable, index);
+    requests_.Set(key, request);
+    for (NodeLayerStack* stack : stacks_) stack->RegisterRequest(&layer, request);
+    request->SetOffset(boardPosition_.ToVector2());
+    LayerStyle* style = layer.GetStyle();
+
+    if (request->IsStanding()) {
+        standing_[style].push_back(request);
+        return;
+    }
+    if (!start || !drawable.IsTimed()) return;
+
+    request->AddListener(&requestListener_);
+    running_[style].push_back(request);
+    request->SetProgress(0.0f);
+    request->Start();
+    request->Update(controller_->GetTicker().ElapsedMs());
+
+    if (request->ShouldAnnounce() && placed_) {
+        SceneContentElement* holder = ContentUtil::FindAncestor<SceneContentElement>(&drawable);
+        bool ours = false;
+        if (auto* hotspot = dynamic_cast<HotspotElement*>(content_)) {
+            ours = holder != nullptr && (holder == hotspot->GetPrimaryRef() || holder == hotspot->GetContentAncestor());
+        } else {
+            ours = holder != nullptr && holder == GetContentAncestor();
+        }
+        if (ours) NotifyListeners([this, &drawable](ISceneNodeListener& l) { l.OnPlaybackStarted(*this, drawable); });
+    }
+    if (Logger().IsEnabled()) {
+        Logger().Log("Playback " + request->Describe() + " started at tick " +
+                     std::to_string(controller_->GetTicker().Count()) + " for " +
+                     std::to_string(request->Duration()) + " ms");
+    }
+}
+
+namespace {
+
+// Takes the request out of the key's list, and the list out when it empties;
+// whether the list emptied.
+bool RemovePlayback(engine::OrderedDictionary<LayerStyle*, std::vector<std::shared_ptr<NodeRequest>>>& table,
+                    LayerStyle* key, const NodeRequest* request) {
+    std::vector<std::shared_ptr<NodeRequest>>* list = table.Find(key);
+    if (list == nullptr) return false;
+    auto it = std::find_if(list->begin(), list->end(),
+                           [request](const std::shared_ptr<NodeRequest>& r) { return r.get() == request; });
+    if (it == list->end()) return false;
+    list->erase(it);
+    if (!list->empty()) return false;
+    table.Remove(key);
+    return true;
+}
+
+}  // namespace
+
+void SceneNode::HideDrawable(LayerElement& layer, DrawableElement& drawable) {
+    const std::string key(drawable.GetId());
+    RequestPtr* stored = requests_.Find(key);
+    if (stored == nullptr) return;
+    // Kept alive to the end: the stacks' composers may still hold it.
+    const RequestPtr request = *stored;
+    requests_.Remove(key);
+    if (request == nullptr) return;
+    request->RemoveListener(&requestListener_);
+    request->Stop();
+    drawable.SetViewActive(false);
+    for (NodeLayerStack* stack : stacks_) stack->UnregisterRequest(&layer, request.get());
+    LayerStyle* style = layer.GetStyle();
+    RemovePlayback(standing_, style, request.get());
+    RemovePlayback(running_, style, request.get());
+}
+
+bool SceneNode::IsRequestRunning(const DrawableElement& drawable) const {
+    const RequestPtr* stored = requests_.Find(std::string(drawable.GetId()));
+    return stored != nullptr && *stored != nullptr && (*stored)->IsRunning();
+}
+
+NodeRequest* SceneNode::GetRequest(const DrawableElement& drawable) const {
+    const RequestPtr* stored = requests_.Find(std::string(drawable.GetId()));
+    return stored != nullptr ? stored->get() : nullptr;
+}
+
+const std::vector<DrawableElement*>* SceneNode::GetVisibleDrawables(const LayerElement& layer) const {
+    return visibleDrawables_.Find(const_cast<LayerElement*>(&layer));
+}
+
+const std::vector<std::shared_ptr<NodeRequest>>* SceneNode::GetRunningPlaybacks(const LayerStyle* key) const {
+    return running_.Find(const_cast<LayerStyle*>(key));
+}
+
+const std::vector<std::shared_ptr<NodeRequest>>* SceneNode::GetStandingPlaybacks(const LayerStyle* key) const {
+    return standing_.Find(const_cast<LayerStyle*>(key));
 }
 
 bool SceneNode::HasAlignedDrawable() const {
-    // No drawable is shown on a layer until the panel layers come.
+    for (const auto& [layer, drawables] : visibleDrawables_) {
+        if (!mainStack_->HasLayer(layer)) continue;
+        for (const DrawableElement* drawable : drawables) {
+            if (drawable->HasAlignment()) return true;
+        }
+    }
     return false;
 }
 
 bool SceneNode::IsSettled() const {
-    // Still to come with the panel layers: running playbacks that block
-    // interaction.
-    return !busy_;
-}
-
-bool SceneNode::IsLayerIdle(const LayerStyle* variable) const {
-    // Still to come with the panel layers: the running playbacks by layer
-    // key. Until they exist no playback runs on any layer.
-    (void)variable;
+    if (busy_) return false;
+    if (running_.Empty()) return true;
+    for (LayerStyle* key : mainStack_->GetLayerKeys()) {
+        const std::vector<RequestPtr>* list = running_.Find(key);
+        if (list == nullptr) continue;
+        for (const RequestPtr& request : *list) {
+            if (request->Duration() > 0 && !request->GetTarget()->GetFlagB()) return false;
+        }
+    }
     return true;
 }
 
+bool SceneNode::IsLayerIdle(const LayerStyle* variable) const {
+    const std::vector<RequestPtr>* list = running_.Find(const_cast<LayerStyle*>(variable));
+    return list == nullptr || list->empty();
+}
+
 bool SceneNode::HasUnregisteredLayers() const {
-    // Still to come with the panel layers: the layer keys of the main stack
-    // and their playbacks.
+    for (LayerStyle* key : mainStack_->GetLayerKeys()) {
+        if (!running_.ContainsKey(key) && !standing_.ContainsKey(key)) return true;
+    }
     return false;
 }
 
+void SceneNode::UpdateComposers() {
+    for (NodeLayerStack* stack : stacks_) stack->UpdateComposer();
+}
+
+std::vector<SpriteFrame::Ptr> SceneNode::CollectTargets() const {
+    return mainStack_->CollectTargets();
+}
+
 DrawRecordList* SceneNode::BuildDrawList(const engine::Matrix4x4& transform) {
-    // Still to come with the panel layers: the main stack composes the
-    // records of the layers and their playbacks for the transform.
-    (void)transform;
-    DrawRecordList* records = DrawRecord::NewList();
     const float lift = frameList_ != nullptr ? frameList_->GetValue() : 0.0f;
+    DrawRecordList* records = mainStack_->ComposeRecords(transform);
     if (lift == 0.0f) return records;
 
     // A lifted panel lies on its own shadow: a nested view of the same
@@ -408,8 +591,7 @@ void SceneNode::ApplyDrawableConditions(RuleBoard& board) {
 }
 
 void SceneNode::UpdateLinks() {
-    // Still to come with the panel layers: the main stack refreshes its
-    // composer first.
+    mainStack_->UpdateComposer();
     UpdateHotspots();
     if (NodeView* view = GetView()) {
         view->SetFrameGeometry(shownInCell_, HasAlignedDrawable() && !busy_, boardPosition_.x, boardPosition_.y);
@@ -482,8 +664,14 @@ void SceneNode::ActivateHotspot(HotspotElement* hotspot) {
 
 void SceneNode::OnPlaybackFinished(ITween& tween) {
     if (hotspotTween_ == nullptr || &tween != static_cast<ITween*>(hotspotTween_)) {
-        // Still to come with the node requests: the end of a drawable's
-        // playback.
+        auto* request = dynamic_cast<NodeRequest*>(&tween);
+        if (request == nullptr || request == mainRequest_.get()) return;
+        request->RemoveListener(&requestListener_);
+        LayerElement* layer = request->GetLayer();
+        LayerStyle* style = layer != nullptr ? layer->GetStyle() : nullptr;
+        if (RemovePlayback(running_, style, request)) {
+            NotifyListeners([this](ISceneNodeListener& l) { l.OnStatesChanged(*this); });
+        }
         return;
     }
     if (!busy_) return;
@@ -496,9 +684,21 @@ void SceneNode::OnPlaybackFinished(ITween& tween) {
 
 void SceneNode::Tick(std::int32_t ticks, std::int64_t ms) {
     (void)ticks;
+    if (mainRequest_ != nullptr) mainRequest_->Update(ms);
     if (hotspotTween_ != nullptr) hotspotTween_->Update(ms);
-    // Still to come with the panel layers: the main request and the running
-    // playbacks advance here.
+    if (running_.Empty()) return;
+    // A copy: a playback that ends takes itself out of the table on the way,
+    // and the copy keeps it alive. A tick inside a tick (a listener that
+    // ticks the panel) gets a list of its own.
+    std::vector<RequestPtr> own;
+    std::vector<RequestPtr>& walk = ticking_ ? own : tickScratch_;
+    const bool outer = !ticking_;
+    ticking_ = true;
+    walk.clear();
+    for (const auto& [key, list] : running_) walk.insert(walk.end(), list.begin(), list.end());
+    for (const RequestPtr& request : walk) request->Update(ms);
+    walk.clear();
+    if (outer) ticking_ = false;
 }
 
 void SceneNode::RequestListener::OnStart(ITween& tween) {
@@ -656,8 +856,10 @@ void SceneNode::SetBoardPosition(bool shownInCell, float x, float y) {
         Logger().Log(NameOf(definition_) + " at " + CellCoord(x, y).ToString());
     }
     boardPosition_ = CellCoord(x, y);
-    // Still to come with the node requests: every request follows the
-    // board position as its offset.
+    for (const auto& [id, request] : requests_) {
+        if (request != nullptr) request->SetOffset(boardPosition_.ToVector2());
+    }
+    if (mainRequest_ != nullptr) mainRequest_->SetOffset(boardPosition_.ToVector2());
     if (NodeView* view = GetView()) view->SetFrameGeometry(shownInCell, HasAlignedDrawable() && !busy_, x, y);
     shownInCell_ = shownInCell;
     if (shownInCell) {
@@ -733,9 +935,13 @@ bool SceneNode::IsAttached(const SceneNode* node) const {
 }
 
 void SceneNode::UpdateLocked() {
-    // Still to come with the panel layers and the embedded-node drawables:
-    // an unsatisfied embedded node among the shown drawables locks the panel.
     locked_ = false;
+    for (const auto& [layer, drawables] : visibleDrawables_) {
+        for (DrawableElement* drawable : drawables) {
+            auto* embedded = dynamic_cast<EmbeddedNodeDrawable*>(drawable);
+            if (embedded != nullptr && !embedded->IsSatisfied()) locked_ = true;
+        }
+    }
 }
 
 bool SceneNode::IsLocked() const {
@@ -766,8 +972,7 @@ void SceneNode::SetFlag(int flag, bool on) {
         if (flag == 5) view->SetNodeFlag5(on);
         if (flag == 6) view->SetNodeFlag6(on);
     }
-    // Still to come with the panel layers: flags 1 and 3 switch the main
-    // stack's composer traces.
+    mainStack_->SetTrace(flag, on);
 }
 
 // ---- View --------------------------------------------------------------------------
@@ -841,7 +1046,11 @@ HotspotElement* SceneNode::FindHotspot(int kind) const {
 std::string SceneNode::Describe() {
     ContentElement* shown = GetCurrentContent();
     if (shown == nullptr) return "SceneNode without content";
-    return "SceneNode showing " + shown->GetPath(2);
+    return "SceneNode showing " + shown->GetPath(2) + " (" + std::string(mainStack_->GetStateLabel()) + ")";
+}
+
+void SceneNode::SetComposerView(const ViewMatrix& matrix, const RectD& rect) {
+    mainStack_->SetView(matrix, rect);
 }
 
 std::string SceneNode::ToString() const {

@@ -20,10 +20,14 @@
 // them, its switches and its panel-state drawables on every pass of the
 // rules.
 //
-// Still to come with the panel layers and playbacks: the layer stacks of
-// reference drawables, the drawables shown per layer with their playbacks
-// (main request, running and standing playbacks), the records the main
-// stack composes for the draw list, and the settled and idle queries.
+// The panel draws through layer stacks: the main stack shows its content,
+// and each reference drawable of its definition that targets a scene content
+// draws it through a layer slot's stack. Per layer the panel keeps which
+// drawables are visible under the current states, with one playback (node
+// request) each: a timed one runs from when the drawable appears to the end
+// of its duration, advanced by the scene's ticker; a standing one has no
+// time. A content that is itself a drawable of a layer plays as the panel's
+// main request.
 #pragma once
 
 #include <array>
@@ -44,12 +48,18 @@
 #include "foundation/ITween.h"
 #include "foundation/RegistrationList.h"
 #include "foundation/RelationKind.h"
+#include "foundation/RectD.h"
+#include "foundation/ViewMatrix.h"
 #include "presentation/DrawRecord.h"
+#include "presentation/SpriteFrame.h"
 #include "scene/ISceneNodeListener.h"
 
 namespace game {
 
 class DebugLogger;
+class DrawableElement;
+class LayerSlot;
+class NodeRequest;
 class HotspotElement;
 class HotspotMoveTween;
 class ITransformSource;
@@ -114,9 +124,12 @@ public:
     const RelationList& GetOwnRelations() const { return ownRelations_; }
     // The transform of the shown content; null when there is none.
     ITransformSource* GetTransformSource() const { return transformSource_; }
-    // The move of the hotspot the panel shows; null otherwise (the main
-    // request of a drawable content comes with the node requests).
+    // The move of the hotspot the panel shows; else the main request (null
+    // without one).
     ITween* GetActivePlayback() const;
+    // The playback of a content that is a drawable of a layer; null for any
+    // other content. It is drawn but not started by the panel.
+    NodeRequest* GetMainRequest() const { return mainRequest_.get(); }
 
     // ---- State -------------------------------------------------------------------
 
@@ -164,10 +177,48 @@ public:
     // which is busy until its move ends; one without goes to its target at
     // once and asks for an autosave.
     void ActivateHotspot(HotspotElement* hotspot);
-    // A playback of the panel stopped.
+    // A playback of the panel stopped: a hotspot's move ends its busy time;
+    // the last timed playback of a layer key to end tells the listeners the
+    // states changed.
     void OnPlaybackFinished(ITween& tween);
-    // Advances the panel's playbacks to the scene time.
+    // Advances the main request, the hotspot's move and every running
+    // playback to the scene time.
     void Tick(std::int32_t ticks, std::int64_t ms);
+
+    // ---- Layers and playbacks ---------------------------------------------------
+
+    // The layers bound to the variables (all layers for null) follow the
+    // states.
+    void RefreshLayers(const std::vector<LayerStyle*>* variables);
+    void UpdateLayers(const std::vector<LayerElement*>& layers);
+    // Shows the drawables the layer now chooses and hides those it dropped;
+    // a drawable that stays keeps its playback while it runs, and starts
+    // again once it has ended.
+    void UpdateLayer(LayerElement& layer);
+    // The behaviour's choice first; then each drawable whose condition
+    // holds, and those without a condition only when the layer has neither
+    // a behaviour nor a style with values.
+    std::vector<DrawableElement*> ComputeVisibleDrawables(LayerElement& layer);
+    // A drawable that already has a playback is warned about and keeps it.
+    void ShowDrawable(LayerElement& layer, DrawableElement& drawable, int index, bool start);
+    void HideDrawable(LayerElement& layer, DrawableElement& drawable);
+    bool IsRequestRunning(const DrawableElement& drawable) const;
+    // The playback of a shown drawable; null for one not shown.
+    NodeRequest* GetRequest(const DrawableElement& drawable) const;
+    // Null for a layer the panel never updated.
+    const std::vector<DrawableElement*>* GetVisibleDrawables(const LayerElement& layer) const;
+    // The timed playbacks that run and the standing ones of a layer key;
+    // null when it has none.
+    const std::vector<std::shared_ptr<NodeRequest>>* GetRunningPlaybacks(const LayerStyle* key) const;
+    const std::vector<std::shared_ptr<NodeRequest>>* GetStandingPlaybacks(const LayerStyle* key) const;
+    // Some visible drawable of a layer of the main stack is aligned to the
+    // board position.
+    bool HasAlignedDrawable() const;
+    // The main stack first, then the layer slots' stacks.
+    const std::vector<NodeLayerStack*>& GetStacks() const { return stacks_; }
+    const std::vector<std::unique_ptr<LayerSlot>>& GetLayerSlots() const { return slots_; }
+    // The frames the main stack's layers use.
+    std::vector<SpriteFrame::Ptr> CollectTargets() const;
 
     // ---- Relations ---------------------------------------------------------------
 
@@ -227,16 +278,17 @@ public:
     bool HasUnregisteredLayers() const override;
     // The panel's lift, made on first use with 6 frames.
     NodeFrameList& GetFrameList();
-    // The panel's records for the transform, called by its view once per
-    // frame and by the embedded-node drawables that show it. While the
-    // panel is lifted they lie on a shadow of themselves. Valid until the
-    // draw-record pool is rewound.
+    // The panel's records for the transform, as the main stack composes
+    // them; called by its view once per frame and by the embedded-node
+    // drawables that show it. While the panel is lifted they lie on a shadow
+    // of themselves. Valid until the draw-record pool is rewound.
     DrawRecordList* BuildDrawList(const engine::Matrix4x4& transform) override;
 
     // ---- Flags -------------------------------------------------------------------
 
     bool HasFlag(int flag) const { return flags_.count(flag) != 0; }
-    // Flags 4, 5 and 6 also switch the frame's three display options.
+    // Flags 4, 5 and 6 also switch the frame's three display options; every
+    // flag goes to the main stack's trace switch.
     void SetFlag(int flag, bool on);
 
     // ---- View --------------------------------------------------------------------
@@ -261,6 +313,8 @@ public:
     // view.
     HotspotElement* HitTestHotspot(float x, float y, double limit) const;
     HotspotElement* FindHotspot(int kind) const;
+    // The view the main stack's composer sees the content through.
+    void SetComposerView(const ViewMatrix& matrix, const RectD& rect);
 
     SceneController& GetController() const { return *controller_; }
     // The controller's answers, for the content's drawables.
@@ -313,10 +367,8 @@ private:
     void NotifyListeners(Notify&& notify);
     void UpdateViewTransform();
     void SetHotspotTween(HotspotElement* hotspot, bool start);
-    // The layers bound to the variables (all layers for null) are refreshed.
-    void RefreshLayers(const std::vector<LayerStyle*>* variables);
-    void UpdateLayer(LayerElement& layer);
-    bool HasAlignedDrawable() const;
+    // Every stack's composer takes the registered playbacks.
+    void UpdateComposers();
     // The counter of a side; null for a kind without a frame side.
     int* HeldCounter(RelationKind side);
     int* PossibleCounter(RelationKind side);
@@ -329,6 +381,7 @@ private:
     // The shadow's name, made on the first lifted draw.
     std::string shadowName_;
     std::vector<NodeLayerStack*> stacks_;
+    std::vector<std::unique_ptr<LayerSlot>> slots_;
     RequestListener requestListener_;
     NeighbourListener neighbourListener_;
     TickListener tickListener_;
@@ -342,6 +395,19 @@ private:
     RegistrationList<ISceneNodeListener> listeners_;
     std::vector<HotspotElement*> pendingHotspots_;
     HotspotMoveTween* hotspotTween_ = nullptr;
+    using RequestPtr = std::shared_ptr<NodeRequest>;
+    using PlaybackTable = engine::OrderedDictionary<LayerStyle*, std::vector<RequestPtr>>;
+    RequestPtr mainRequest_;
+    // Timed playbacks that run, and standing ones, by layer key.
+    PlaybackTable running_;
+    PlaybackTable standing_;
+    // Every playback by its drawable's id; an ended timed one stays until
+    // its drawable is hidden or shown again.
+    engine::OrderedDictionary<std::string, RequestPtr> requests_;
+    engine::OrderedDictionary<LayerElement*, std::vector<DrawableElement*>> visibleDrawables_;
+    // The running playbacks of one tick, kept for its room.
+    std::vector<RequestPtr> tickScratch_;
+    bool ticking_ = false;
     bool busy_ = false;
     bool locked_ = false;
     StateTable states_;
