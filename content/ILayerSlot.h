@@ -22,7 +22,8 @@ public:
     virtual const std::vector<SpriteFrame::Ptr>& CollectTargets(SceneContentElement* content) = 0;
 
     // The content's draw records under the transform, from the per-frame
-    // record pool; null when the content draws nothing here.
+    // record pool; an empty list when the content draws nothing here (a
+    // caller still reads null as empty).
     virtual DrawRecordList* BuildDrawList(SceneContentElement* content, const engine::Matrix4x4& matrix) = 0;
 };
 
