@@ -1,11 +1,10 @@
 // One frame of the scene controller's tick with four panels on the two by
 // two board: with the rule board's fixed-point pass to run (the board marked
 // dirty before every frame), and with nothing dirty (the steady frame).
-// Heap allocations are counted through the replaced global operator new and
-// reported per frame.
+// Heap allocations are counted through the replaced global operator new (the
+// Release build has no sanitizer hooks) and reported per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -17,24 +16,21 @@
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
 #include "engine/XmlReader.h"
+#include "engine/tests/AllocationCounter.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
+using engine::testing::AllocationCounter;
 
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    AllocationCounter::Record();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    AllocationCounter::Record();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -124,21 +120,21 @@ void BM_TickWithPass(benchmark::State& state) {
     Scene scene;
     if (!scene.problem.empty()) state.SkipWithError(scene.problem.c_str());
     game::RuleBoard& board = scene.controller->GetRuleBoard();
-    const long before = g_allocations.load();
+    AllocationCounter::Start();
     for (auto _ : state) {
         board.MarkDirty();
         scene.controller->Tick();
     }
-    Report(state, g_allocations.load() - before);
+    Report(state, AllocationCounter::Stop());
 }
 BENCHMARK(BM_TickWithPass)->Unit(benchmark::kMicrosecond);
 
 void BM_TickSteady(benchmark::State& state) {
     Scene scene;
     if (!scene.problem.empty()) state.SkipWithError(scene.problem.c_str());
-    const long before = g_allocations.load();
+    AllocationCounter::Start();
     for (auto _ : state) scene.controller->Tick();
-    Report(state, g_allocations.load() - before);
+    Report(state, AllocationCounter::Stop());
 }
 BENCHMARK(BM_TickSteady)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ActiveComponentList.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
@@ -11,8 +12,8 @@
 namespace engine {
 namespace {
 
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*>* cameras = new std::vector<Camera*>();
+ActiveComponentList<Camera>& Registry() {
+    static ActiveComponentList<Camera>* cameras = new ActiveComponentList<Camera>();
     return *cameras;
 }
 
@@ -36,29 +37,17 @@ Camera::Camera(const Camera& other)
       isMainCamera_(other.isMainCamera_),
       screenIdentity_(other.screenIdentity_) {}
 
-Camera::~Camera() {
-    if (registered_) std::erase(Registry(), this);
-}
+Camera::~Camera() { Registry().Remove(this, registered_); }
 
 Component* Camera::CreateClone() const { return Object::New<Camera>(*this); }
 
 void Camera::OnDestroyObject() {
-    if (registered_) {
-        std::erase(Registry(), this);
-        registered_ = false;
-    }
+    Registry().Remove(this, registered_);
     Behaviour::OnDestroyObject();
 }
 
 void Camera::UpdateRegistration() {
-    const bool want = IsAlive() && isActiveAndEnabled();
-    if (want == registered_) return;
-    registered_ = want;
-    if (want) {
-        Registry().push_back(this);
-    } else {
-        std::erase(Registry(), this);
-    }
+    Registry().Update(this, registered_, IsAlive() && isActiveAndEnabled());
 }
 
 void Camera::set_targetTexture(RenderTexture* texture) {
@@ -133,16 +122,17 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Registry()) {
+    for (Camera* c : Registry().items()) {
         if (c->isMainCamera_) return c;
     }
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::allCameras() { return Registry().items(); }
 
 void Camera::GetRenderOrder(std::vector<Camera*>& out) {
-    out.assign(Registry().begin(), Registry().end());
+    const std::vector<Camera*>& cameras = Registry().items();
+    out.assign(cameras.begin(), cameras.end());
     // Insertion sort: stable, and unlike std::stable_sort it allocates
     // nothing (this runs every frame).
     for (std::size_t i = 1; i < out.size(); ++i) {

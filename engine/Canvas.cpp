@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ActiveComponentList.h"
 #include "engine/CanvasUpdateRegistry.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -11,8 +12,8 @@
 namespace engine {
 namespace {
 
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*>* canvases = new std::vector<Canvas*>();
+ActiveComponentList<Canvas>& Registry() {
+    static ActiveComponentList<Canvas>* canvases = new ActiveComponentList<Canvas>();
     return *canvases;
 }
 
@@ -30,29 +31,17 @@ Canvas::Canvas(const Canvas& other)
       planeDistance_(other.planeDistance_),
       scaleFactor_(other.scaleFactor_) {}
 
-Canvas::~Canvas() {
-    if (registered_) std::erase(Registry(), this);
-}
+Canvas::~Canvas() { Registry().Remove(this, registered_); }
 
 Component* Canvas::CreateClone() const { return Object::New<Canvas>(*this); }
 
 void Canvas::OnDestroyObject() {
-    if (registered_) {
-        std::erase(Registry(), this);
-        registered_ = false;
-    }
+    Registry().Remove(this, registered_);
     Behaviour::OnDestroyObject();
 }
 
 void Canvas::UpdateRegistration() {
-    const bool want = IsAlive() && isActiveAndEnabled();
-    if (want == registered_) return;
-    registered_ = want;
-    if (want) {
-        Registry().push_back(this);
-    } else {
-        std::erase(Registry(), this);
-    }
+    Registry().Update(this, registered_, IsAlive() && isActiveAndEnabled());
 }
 
 void Canvas::HandleActivation() {
@@ -161,11 +150,11 @@ void Canvas::UpdateRect() {
     rt->set_position(position);
 }
 
-const std::vector<Canvas*>& Canvas::allCanvases() { return Registry(); }
+const std::vector<Canvas*>& Canvas::allCanvases() { return Registry().items(); }
 
 void Canvas::RefreshCanvasesOf(const Camera* camera) {
     if (camera == nullptr) return;
-    auto& canvases = Registry();
+    const auto& canvases = Registry().items();
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
         if (c->renderMode_ == RenderMode::ScreenSpaceCamera && c->worldCamera_.Get() == camera) c->UpdateRect();

@@ -41,4 +41,16 @@ std::string FormatFixed(double value, int decimals) {
     return out;
 }
 
+std::string FormatComponents(std::string_view open, std::initializer_list<double> values, int decimals) {
+    std::string out(open);
+    const char* separator = "";
+    for (double value : values) {
+        out += separator;
+        AppendFixed(out, value, decimals);
+        separator = ", ";
+    }
+    out += ')';
+    return out;
+}
+
 }  // namespace engine

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "engine/FloatConvert.h"
 
@@ -156,5 +158,8 @@ private:
 // Used by the text forms of the value types.
 std::string FormatFixed(double value, int decimals);
 void AppendFixed(std::string& out, double value, int decimals);
+// "<open>a, b, c)": each value in fixed-point text as above, the form the
+// vectors, quaternions and colours print in.
+std::string FormatComponents(std::string_view open, std::initializer_list<double> values, int decimals);
 
 }  // namespace engine

@@ -74,28 +74,17 @@ bool Matrix4x4::isIdentity() const {
 }
 
 Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
-    const float x2 = q.x * 2.0f;
-    const float y2 = q.y * 2.0f;
-    const float z2 = q.z * 2.0f;
-    const float xx = q.x * x2;
-    const float yy = q.y * y2;
-    const float zz = q.z * z2;
-    const float xy = q.x * y2;
-    const float xz = q.x * z2;
-    const float yz = q.y * z2;
-    const float wx = q.w * x2;
-    const float wy = q.w * y2;
-    const float wz = q.w * z2;
+    const detail::RotationMatrix r = detail::RotationOf(q);
     Matrix4x4 m;
-    m.m00 = 1.0f - (yy + zz);
-    m.m10 = xy + wz;
-    m.m20 = xz - wy;
-    m.m01 = xy - wz;
-    m.m11 = 1.0f - (xx + zz);
-    m.m21 = yz + wx;
-    m.m02 = xz + wy;
-    m.m12 = yz - wx;
-    m.m22 = 1.0f - (xx + yy);
+    m.m00 = r.m00;
+    m.m10 = r.m10;
+    m.m20 = r.m20;
+    m.m01 = r.m01;
+    m.m11 = r.m11;
+    m.m21 = r.m21;
+    m.m02 = r.m02;
+    m.m12 = r.m12;
+    m.m22 = r.m22;
     m.m33 = 1.0f;
     return m;
 }

@@ -9,22 +9,31 @@ namespace engine {
 void Mesh::Clear() {
     vertices_.clear();
     triangles_.clear();
+    ClearAttributes();
+    bounds_ = Bounds();
+    Touch();
+}
+
+void Mesh::ClearAttributes() {
     uv_.clear();
     uv2_.clear();
     normals_.clear();
     tangents_.clear();
     colors_.clear();
     colors32_.clear();
-    bounds_ = Bounds();
-    Touch();
 }
 
-bool Mesh::CheckAttribute(const char* what, std::size_t count) const {
-    if (count == 0 || count == vertices_.size()) return true;
-    Debug::LogError(std::string("Mesh.") + what + " of \"" + name() + "\": " + std::to_string(count) +
-                    " entries for " + std::to_string(vertices_.size()) +
-                    " vertices; the array must be empty or one per vertex");
-    return false;
+template <class T>
+bool Mesh::SetAttribute(const char* what, std::vector<T>& attribute, std::span<const T> values) {
+    if (!values.empty() && values.size() != vertices_.size()) {
+        Debug::LogError(std::string("Mesh.") + what + " of \"" + name() + "\": " + std::to_string(values.size()) +
+                        " entries for " + std::to_string(vertices_.size()) +
+                        " vertices; the array must be empty or one per vertex");
+        return false;
+    }
+    attribute.assign(values.begin(), values.end());
+    Touch();
+    return true;
 }
 
 void Mesh::set_vertices(std::span<const Vector3> vertices) {
@@ -37,14 +46,7 @@ void Mesh::set_vertices(std::span<const Vector3> vertices) {
     }
     const bool sizeChanged = vertices.size() != vertices_.size();
     vertices_.assign(vertices.begin(), vertices.end());
-    if (sizeChanged) {
-        uv_.clear();
-        uv2_.clear();
-        normals_.clear();
-        tangents_.clear();
-        colors_.clear();
-        colors32_.clear();
-    }
+    if (sizeChanged) ClearAttributes();
     Touch();
 }
 
@@ -65,29 +67,13 @@ void Mesh::set_triangles(std::span<const int> triangles) {
     Touch();
 }
 
-void Mesh::set_uv(std::span<const Vector2> uv) {
-    if (!CheckAttribute("uv", uv.size())) return;
-    uv_.assign(uv.begin(), uv.end());
-    Touch();
-}
+void Mesh::set_uv(std::span<const Vector2> uv) { SetAttribute("uv", uv_, uv); }
 
-void Mesh::set_uv2(std::span<const Vector2> uv) {
-    if (!CheckAttribute("uv2", uv.size())) return;
-    uv2_.assign(uv.begin(), uv.end());
-    Touch();
-}
+void Mesh::set_uv2(std::span<const Vector2> uv) { SetAttribute("uv2", uv2_, uv); }
 
-void Mesh::set_normals(std::span<const Vector3> normals) {
-    if (!CheckAttribute("normals", normals.size())) return;
-    normals_.assign(normals.begin(), normals.end());
-    Touch();
-}
+void Mesh::set_normals(std::span<const Vector3> normals) { SetAttribute("normals", normals_, normals); }
 
-void Mesh::set_tangents(std::span<const Vector4> tangents) {
-    if (!CheckAttribute("tangents", tangents.size())) return;
-    tangents_.assign(tangents.begin(), tangents.end());
-    Touch();
-}
+void Mesh::set_tangents(std::span<const Vector4> tangents) { SetAttribute("tangents", tangents_, tangents); }
 
 std::vector<Color> Mesh::colors() const {
     if (!colors_.empty()) return colors_;
@@ -95,10 +81,7 @@ std::vector<Color> Mesh::colors() const {
 }
 
 void Mesh::set_colors(std::span<const Color> colors) {
-    if (!CheckAttribute("colors", colors.size())) return;
-    colors_.assign(colors.begin(), colors.end());
-    colors32_.clear();
-    Touch();
+    if (SetAttribute("colors", colors_, colors)) colors32_.clear();
 }
 
 std::vector<Color32> Mesh::colors32() const {
@@ -107,10 +90,7 @@ std::vector<Color32> Mesh::colors32() const {
 }
 
 void Mesh::set_colors32(std::span<const Color32> colors) {
-    if (!CheckAttribute("colors32", colors.size())) return;
-    colors32_.assign(colors.begin(), colors.end());
-    colors_.clear();
-    Touch();
+    if (SetAttribute("colors32", colors32_, colors)) colors_.clear();
 }
 
 Color32 Mesh::Color32At(int index) const {

@@ -71,7 +71,11 @@ public:
     std::uint32_t version() const { return version_; }
 
 private:
-    bool CheckAttribute(const char* what, std::size_t count) const;
+    // Takes values for a per-vertex attribute unless they are neither empty
+    // nor one per vertex (then an error line); true when taken.
+    template <class T>
+    bool SetAttribute(const char* what, std::vector<T>& attribute, std::span<const T> values);
+    void ClearAttributes();
     void Touch() { ++version_; }
 
     std::vector<Vector3> vertices_;

@@ -154,49 +154,33 @@ void BehaviourRunner::RunStarts() {
     r.startQueue.clear();
 }
 
-void BehaviourRunner::RunUpdates() {
+template <class F>
+void BehaviourRunner::SendToEnabled(std::string_view message, bool startedOnly, F send) {
     RunnerState& r = R();
     Pass pass;
-    // Behaviours enabled during the pass wait for the next frame.
+    // Behaviours enabled during the pass wait for the next one.
     const std::size_t n = r.enabled.size();
     for (std::size_t i = 0; i < n; ++i) {
         MonoBehaviour* b = r.enabled[i];
-        if (b == nullptr || !b->started_) continue;
-        InvokeGuarded("Update", b, [b] { b->Update(); });
+        if (b == nullptr || (startedOnly && !b->started_)) continue;
+        InvokeGuarded(message, b, [b, &send] { send(b); });
     }
+}
+
+void BehaviourRunner::RunUpdates() {
+    SendToEnabled("Update", true, [](MonoBehaviour* b) { b->Update(); });
 }
 
 void BehaviourRunner::RunLateUpdates() {
-    RunnerState& r = R();
-    Pass pass;
-    const std::size_t n = r.enabled.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = r.enabled[i];
-        if (b == nullptr || !b->started_) continue;
-        InvokeGuarded("LateUpdate", b, [b] { b->LateUpdate(); });
-    }
+    SendToEnabled("LateUpdate", true, [](MonoBehaviour* b) { b->LateUpdate(); });
 }
 
 void BehaviourRunner::SendApplicationPause(bool paused) {
-    RunnerState& r = R();
-    Pass pass;
-    const std::size_t n = r.enabled.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = r.enabled[i];
-        if (b == nullptr) continue;
-        InvokeGuarded("OnApplicationPause", b, [b, paused] { b->OnApplicationPause(paused); });
-    }
+    SendToEnabled("OnApplicationPause", false, [paused](MonoBehaviour* b) { b->OnApplicationPause(paused); });
 }
 
 void BehaviourRunner::SendApplicationQuit() {
-    RunnerState& r = R();
-    Pass pass;
-    const std::size_t n = r.enabled.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = r.enabled[i];
-        if (b == nullptr) continue;
-        InvokeGuarded("OnApplicationQuit", b, [b] { b->OnApplicationQuit(); });
-    }
+    SendToEnabled("OnApplicationQuit", false, [](MonoBehaviour* b) { b->OnApplicationQuit(); });
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@
 // when it is destroyed or its object is deactivated.
 #pragma once
 
+#include <string_view>
+
 #include "engine/Behaviour.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
@@ -93,6 +95,10 @@ public:
     static int EnabledCount();
 
 private:
+    // Sends a message to every behaviour on the list when the call begins;
+    // startedOnly passes over those whose Start has not run.
+    template <class F>
+    static void SendToEnabled(std::string_view message, bool startedOnly, F send);
     static void Add(MonoBehaviour* behaviour);
     static void Remove(MonoBehaviour* behaviour);
     static void QueueStart(MonoBehaviour* behaviour);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -95,27 +96,6 @@ Outcome ToInteger(const IntegerText& scanned, T& out) {
         out = static_cast<T>(m);
     }
     return Outcome::Ok;
-}
-
-template <class T>
-T ParseIntegerOrThrow(std::string_view text, const char* typeName) {
-    T value{};
-    switch (ToInteger(ScanInteger(text), value)) {
-        case Outcome::Ok:
-            return value;
-        case Outcome::Overflow:
-            throw OverflowException(Quoted(text) + " is outside the range of " + typeName);
-        case Outcome::BadFormat:
-            break;
-    }
-    throw FormatException(Quoted(text) + " is not an integer");
-}
-
-template <class T>
-std::optional<T> TryParseInteger(std::string_view text) {
-    T value{};
-    if (ToInteger(ScanInteger(text), value) != Outcome::Ok) return std::nullopt;
-    return value;
 }
 
 // ---- floating point ----
@@ -229,10 +209,21 @@ Outcome ParseFloating(std::string_view text, T& out) {
     return Outcome::BadFormat;
 }
 
+// ---- either kind ----
+
 template <class T>
-T ParseFloatingOrThrow(std::string_view text, const char* typeName) {
+Outcome ParseNumber(std::string_view text, T& out) {
+    if constexpr (std::is_integral_v<T>) {
+        return ToInteger(ScanInteger(text), out);
+    } else {
+        return ParseFloating(text, out);
+    }
+}
+
+template <class T>
+T ParseOrThrow(std::string_view text, const char* typeName) {
     T value{};
-    switch (ParseFloating(text, value)) {
+    switch (ParseNumber(text, value)) {
         case Outcome::Ok:
             return value;
         case Outcome::Overflow:
@@ -240,13 +231,13 @@ T ParseFloatingOrThrow(std::string_view text, const char* typeName) {
         case Outcome::BadFormat:
             break;
     }
-    throw FormatException(Quoted(text) + " is not a number");
+    throw FormatException(Quoted(text) + (std::is_integral_v<T> ? " is not an integer" : " is not a number"));
 }
 
 template <class T>
-std::optional<T> TryParseFloating(std::string_view text) {
+std::optional<T> TryParseNumber(std::string_view text) {
     T value{};
-    if (ParseFloating(text, value) != Outcome::Ok) return std::nullopt;
+    if (ParseNumber(text, value) != Outcome::Ok) return std::nullopt;
     return value;
 }
 
@@ -314,41 +305,41 @@ thread_local std::string currentCulture(kInvariantCulture);
 }  // namespace
 
 std::int32_t ParseInt32(std::string_view text) {
-    return ParseIntegerOrThrow<std::int32_t>(text, "Int32");
+    return ParseOrThrow<std::int32_t>(text, "Int32");
 }
 std::int64_t ParseInt64(std::string_view text) {
-    return ParseIntegerOrThrow<std::int64_t>(text, "Int64");
+    return ParseOrThrow<std::int64_t>(text, "Int64");
 }
 std::uint32_t ParseUInt32(std::string_view text) {
-    return ParseIntegerOrThrow<std::uint32_t>(text, "UInt32");
+    return ParseOrThrow<std::uint32_t>(text, "UInt32");
 }
 std::uint64_t ParseUInt64(std::string_view text) {
-    return ParseIntegerOrThrow<std::uint64_t>(text, "UInt64");
+    return ParseOrThrow<std::uint64_t>(text, "UInt64");
 }
 float ParseFloat(std::string_view text) {
-    return ParseFloatingOrThrow<float>(text, "Single");
+    return ParseOrThrow<float>(text, "Single");
 }
 double ParseDouble(std::string_view text) {
-    return ParseFloatingOrThrow<double>(text, "Double");
+    return ParseOrThrow<double>(text, "Double");
 }
 
 std::optional<std::int32_t> TryParseInt32(std::string_view text) {
-    return TryParseInteger<std::int32_t>(text);
+    return TryParseNumber<std::int32_t>(text);
 }
 std::optional<std::int64_t> TryParseInt64(std::string_view text) {
-    return TryParseInteger<std::int64_t>(text);
+    return TryParseNumber<std::int64_t>(text);
 }
 std::optional<std::uint32_t> TryParseUInt32(std::string_view text) {
-    return TryParseInteger<std::uint32_t>(text);
+    return TryParseNumber<std::uint32_t>(text);
 }
 std::optional<std::uint64_t> TryParseUInt64(std::string_view text) {
-    return TryParseInteger<std::uint64_t>(text);
+    return TryParseNumber<std::uint64_t>(text);
 }
 std::optional<float> TryParseFloat(std::string_view text) {
-    return TryParseFloating<float>(text);
+    return TryParseNumber<float>(text);
 }
 std::optional<double> TryParseDouble(std::string_view text) {
-    return TryParseFloating<double>(text);
+    return TryParseNumber<double>(text);
 }
 
 std::optional<bool> TryParseBool(std::string_view text) {

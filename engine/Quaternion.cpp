@@ -185,17 +185,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     return FromTo(Divide(a, la), Divide(b, lb));
 }
 
-std::string Quaternion::ToString() const {
-    std::string s = "(";
-    AppendFixed(s, x, 1);
-    s += ", ";
-    AppendFixed(s, y, 1);
-    s += ", ";
-    AppendFixed(s, z, 1);
-    s += ", ";
-    AppendFixed(s, w, 1);
-    s += ')';
-    return s;
-}
+std::string Quaternion::ToString() const { return FormatComponents("(", {x, y, z, w}, 1); }
 
 }  // namespace engine

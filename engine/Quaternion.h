@@ -121,8 +121,17 @@ constexpr Quaternion operator*(Quaternion a, Quaternion b) {
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-// The vector rotated by q (the rotation matrix of q applied to v).
-constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+namespace detail {
+
+// The rotation matrix of q (mRC: row R, column C), shared by q * v and
+// Matrix4x4::Rotate so that both round the same way.
+struct RotationMatrix {
+    float m00, m01, m02;
+    float m10, m11, m12;
+    float m20, m21, m22;
+};
+
+constexpr RotationMatrix RotationOf(Quaternion q) {
     const float x2 = q.x * 2.0f;
     const float y2 = q.y * 2.0f;
     const float z2 = q.z * 2.0f;
@@ -135,9 +144,19 @@ constexpr Vector3 operator*(Quaternion q, Vector3 v) {
     const float wx = q.w * x2;
     const float wy = q.w * y2;
     const float wz = q.w * z2;
-    return {(1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-            (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
-            (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z};
+    return {1.0f - (yy + zz), xy - wz,          xz + wy,
+            xy + wz,          1.0f - (xx + zz), yz - wx,
+            xz - wy,          yz + wx,          1.0f - (xx + yy)};
+}
+
+}  // namespace detail
+
+// The vector rotated by q (the rotation matrix of q applied to v).
+constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+    const detail::RotationMatrix r = detail::RotationOf(q);
+    return {r.m00 * v.x + r.m01 * v.y + r.m02 * v.z,
+            r.m10 * v.x + r.m11 * v.y + r.m12 * v.z,
+            r.m20 * v.x + r.m21 * v.y + r.m22 * v.z};
 }
 
 // Engine equality: the dot product exceeds 1 - 1e-6 (so q and -q, the same

@@ -110,14 +110,7 @@ struct Vector2 {
     }
 
     // "(x, y)" with one decimal, as the engine prints vectors.
-    std::string ToString() const {
-        std::string s = "(";
-        AppendFixed(s, x, 1);
-        s += ", ";
-        AppendFixed(s, y, 1);
-        s += ')';
-        return s;
-    }
+    std::string ToString() const { return FormatComponents("(", {x, y}, 1); }
 };
 
 constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }

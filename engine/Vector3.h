@@ -124,16 +124,7 @@ struct Vector3 {
     }
 
     // "(x, y, z)" with one decimal, as the engine prints vectors.
-    std::string ToString() const {
-        std::string s = "(";
-        AppendFixed(s, x, 1);
-        s += ", ";
-        AppendFixed(s, y, 1);
-        s += ", ";
-        AppendFixed(s, z, 1);
-        s += ')';
-        return s;
-    }
+    std::string ToString() const { return FormatComponents("(", {x, y, z}, 1); }
 };
 
 constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -92,18 +92,7 @@ struct Vector4 {
     }
 
     // "(x, y, z, w)" with one decimal, as the engine prints vectors.
-    std::string ToString() const {
-        std::string s = "(";
-        AppendFixed(s, x, 1);
-        s += ", ";
-        AppendFixed(s, y, 1);
-        s += ", ";
-        AppendFixed(s, z, 1);
-        s += ", ";
-        AppendFixed(s, w, 1);
-        s += ')';
-        return s;
-    }
+    std::string ToString() const { return FormatComponents("(", {x, y, z, w}, 1); }
 };
 
 constexpr Vector3::Vector3(const Vector4& v) : x(v.x), y(v.y), z(v.z) {}

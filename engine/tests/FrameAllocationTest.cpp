@@ -3,9 +3,6 @@
 // hooks, so the check runs in the sanitized test build only.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
-
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
@@ -16,31 +13,11 @@
 #include "engine/Screen.h"
 #include "engine/StencilMaterial.h"
 #include "engine/Time.h"
+#include "engine/tests/AllocationCounter.h"
 #include "engine/tests/EngineFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GAME_COUNT_ALLOCATIONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAME_COUNT_ALLOCATIONS 1
-#endif
-#endif
-
-#ifdef GAME_COUNT_ALLOCATIONS
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 namespace engine {
 namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-[[maybe_unused]] void OnMalloc(const volatile void*, std::size_t) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-[[maybe_unused]] void OnFree(const volatile void*) {}
 
 // Toggles a pooled object every frame and runs three kinds of coroutine.
 class Busy : public MonoBehaviour {
@@ -100,11 +77,8 @@ protected:
 using FrameAllocationTest = EngineTest;
 
 TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
-#ifndef GAME_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocations are counted in the sanitized build only";
-#else
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-    ASSERT_TRUE(installed);
+    if (!testing::AllocationCounter::Sanitized()) GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    ASSERT_TRUE(testing::AllocationCounter::Available());
     GameObject* root = GameObject::Create("root");
     for (int i = 0; i < 20; ++i) GameObject::Create("idle", root->transform())->AddComponent<Idle>();
     GameObject* pooled = GameObject::Create("pooled", root->transform());
@@ -125,27 +99,22 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
     const int canvas = Player::AddFrameCallback(Player::Phase::CanvasUpdate, [&callbacks] { ++callbacks; });
 
     Player::RunFrames(10);  // warm up: lists reach their size
-    g_allocations = 0;
-    g_counting = true;
+    testing::AllocationCounter::Start();
     Player::RunFrames(100);
-    g_counting = false;
+    const long allocations = testing::AllocationCounter::Stop();
     Player::RemoveFrameCallback(canvas);
 
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(busy->updates, 110);
     EXPECT_EQ(busy->steps, 110);
     EXPECT_EQ(callbacks, 110);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_TRUE(mixer->isTransitioning());
-#endif
 }
 
 TEST_F(FrameAllocationTest, ASteadyUiFrameAllocatesNothing) {
-#ifndef GAME_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocations are counted in the sanitized build only";
-#else
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-    ASSERT_TRUE(installed);
+    if (!testing::AllocationCounter::Sanitized()) GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    ASSERT_TRUE(testing::AllocationCounter::Available());
     Screen::SetSize(400, 300);
     // A camera drawing a canvas into a texture, and an overlay canvas with a
     // masked image that is rebuilt every frame.
@@ -175,20 +144,18 @@ TEST_F(FrameAllocationTest, ASteadyUiFrameAllocatesNothing) {
     });
 
     Player::RunFrames(10);
-    g_allocations = 0;
-    g_counting = true;
+    testing::AllocationCounter::Start();
     Player::RunFrames(100);
-    g_counting = false;
+    const long allocations = testing::AllocationCounter::Stop();
     Player::RemoveFrameCallback(render);
     StencilMaterial::ClearAll();
     Screen::Reset();
 
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(commands, 3) << "mask, masked image, the mask's pop draw";
     EXPECT_EQ(drawn.passCount(), 2);
     EXPECT_EQ(flicker->frame, 110);
     EXPECT_EQ(image->canvasRenderer()->GetMesh()->uv()[2], Vector2(0.5f, 0.5f)) << "rebuilt in the last frame";
-#endif
 }
 
 }  // namespace

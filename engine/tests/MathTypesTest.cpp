@@ -2,6 +2,7 @@
 #include "engine/Color.h"
 #include "engine/FloatConvert.h"
 #include "engine/Mathf.h"
+#include "engine/Quaternion.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
@@ -188,6 +189,9 @@ TEST(VectorTest, ArithmeticConversionsAndIndexing) {
     EXPECT_THROW(v[3], std::out_of_range);
     EXPECT_THROW(Vector2()[-1], std::out_of_range);
     EXPECT_EQ(Vector3(1.5f, -0.04f, 2).ToString(), "(1.5, 0.0, 2.0)");
+    EXPECT_EQ(Vector2(0.5f, -3).ToString(), "(0.5, -3.0)");
+    EXPECT_EQ(Vector4(1, 2, -0.04f, 4.26f).ToString(), "(1.0, 2.0, 0.0, 4.3)");
+    EXPECT_EQ(Quaternion::identity().ToString(), "(0.0, 0.0, 0.0, 1.0)");
 }
 
 TEST(RectTest, ContainsIsHalfOpen) {
