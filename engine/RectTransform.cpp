@@ -122,6 +122,18 @@ void RectTransform::set_localPosition(Vector3 position) {
     localPosition_.z = position.z;
 }
 
+void RectTransform::RelinkKeepingWorld(Transform* parent) {
+    // The pivot's world position, the world scale and rotation are kept by
+    // the base; the rectangle about the pivot depends on the parent's size
+    // only through the anchors' span, which the size delta makes up for.
+    // The local position does not depend on the size delta, so the order
+    // does not matter.
+    const Vector2 size = Size();
+    Transform::RelinkKeepingWorld(parent);
+    const Rect p = ParentRect();
+    sizeDelta_ = {size.x - p.width * (anchorMax_.x - anchorMin_.x), size.y - p.height * (anchorMax_.y - anchorMin_.y)};
+}
+
 void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
     const Rect r = rect();
     const float xMax = r.x + r.width;

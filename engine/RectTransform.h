@@ -13,10 +13,14 @@
 //
 // A parent without a RectTransform (or none) counts as an empty rectangle at
 // the origin. The local position follows the parent's rectangle: it is
-// derived, the anchored position is what is kept. When the size of the
-// rectangle changes (its own values, its parent's size, a new parent), the
-// behaviours on its object get OnRectTransformDimensionsChange, and so do
-// those of its descendants whose size changes with it.
+// derived, the anchored position is what is kept. A new parent taken with
+// the world placement kept leaves the rectangle where it was on screen: the
+// anchors and pivot stay, the anchored position and size delta are worked
+// out again against the new parent's rectangle. When the size of the
+// rectangle changes (its own values, its parent's size, a new parent taken
+// with the local values), the behaviours on its object get
+// OnRectTransformDimensionsChange, and so do those of its descendants whose
+// size changes with it.
 #pragma once
 
 #include "engine/Rect.h"
@@ -72,6 +76,10 @@ public:
 
 protected:
     void CopyLocalState(const Transform& source) override;
+    // Keeps the size of the rectangle as well: the anchors and the pivot
+    // stay, the size delta takes up the difference between the parents'
+    // sizes, so the corners stay where they were.
+    void RelinkKeepingWorld(Transform* parent) override;
     void ParentChanged() override { CheckDimensions(); }
 
 private:

@@ -82,15 +82,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                         "': it lies under it");
         return;
     }
-    const Vector3 worldPosition = position();
-    const Quaternion worldRotation = rotation();
-    const Vector3 worldScale = lossyScale();
-    Unlink();
-    LinkUnder(parent);
     if (worldPositionStays) {
-        localScale_ = DivideOrZero(worldScale, parent != nullptr ? parent->lossyScale() : Vector3::one());
-        set_rotation(worldRotation);
-        set_position(worldPosition);
+        RelinkKeepingWorld(parent);
+    } else {
+        Unlink();
+        LinkUnder(parent);
     }
     Ref<GameObject> self(go);
     GameObject* parentObject = parent != nullptr ? parent->gameObject() : nullptr;
@@ -98,6 +94,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!self.IsAlive()) return;
     ParentChanged();
     if (self.IsAlive()) NotifyParentChanged();
+}
+
+void Transform::RelinkKeepingWorld(Transform* parent) {
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    const Vector3 worldScale = lossyScale();
+    Unlink();
+    LinkUnder(parent);
+    localScale_ = DivideOrZero(worldScale, parent != nullptr ? parent->lossyScale() : Vector3::one());
+    set_rotation(worldRotation);
+    set_position(worldPosition);
 }
 
 void Transform::NotifyParentChanged() {

@@ -28,9 +28,10 @@ public:
     void set_parent(Transform* parent) { SetParent(parent, true); }
     // Moves this transform under parent (to the top level when null), as its
     // last child. With worldPositionStays the world position, rotation and
-    // scale are kept (the local values change); without it the local values
-    // are kept. A parent that is this transform or one of its descendants is
-    // refused with an error line.
+    // scale are kept (the local values change; a rect transform also keeps
+    // its world rectangle); without it the local values are kept. A parent
+    // that is this transform or one of its descendants is refused with an
+    // error line.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root() const;
     int childCount() const { return static_cast<int>(children_.size()); }
@@ -96,6 +97,9 @@ protected:
     void OnDestroyObject() override;
     // Copies the local values (clone and RectTransform replacement).
     virtual void CopyLocalState(const Transform& source);
+    // Moves this transform under parent keeping its world position,
+    // rotation and scale; a rect transform keeps its rectangle on top.
+    virtual void RelinkKeepingWorld(Transform* parent);
     // Called once a SetParent has moved this transform.
     virtual void ParentChanged() {}
 

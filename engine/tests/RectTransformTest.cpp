@@ -207,6 +207,109 @@ TEST_F(RectTransformTest, ReparentingKeepsTheWorldRectangleWhenAsked) {
     EXPECT_EQ(item->sizeDelta(), Vector2(10, 10)) << "the size stays; the scale carries the difference";
 }
 
+// Moving with the world placement kept leaves the rectangle where it was on
+// the screen whatever the new parent's size, place, scale and turn: the
+// anchors and pivot stay and the offsets are worked out again against the new
+// parent. Moving with the local values kept changes none of them.
+TEST_F(RectTransformTest, ReparentingKeepingTheWorldPlacementKeepsTheRectangleOnScreen) {
+    enum class To { Rect, Plain, Root };
+    struct Case {
+        const char* what;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        To to;
+        Vector2 parentSize, parentPivot;
+        Vector3 parentPosition;
+        float parentScale, parentAngle;
+        Vector2 sizeDelta2;  // the size delta against the new parent
+    };
+    const Case cases[] = {
+        {"stretched, into a smaller square", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+         To::Rect, {350, 350}, {0.5f, 0.5f}, {600, 100, 0}, 1.0f, 0.0f, {50, -50}},
+        {"stretched and inset, into a larger parent at half scale", {0, 0}, {1, 1}, {0.25f, 0.75f}, {10, 20},
+         {-20, -40}, To::Rect, {766, 766}, {0, 0}, {-50, 30, 0}, 0.5f, 0.0f, {380 - 766, 260 - 766}},
+        {"stretched across only, into a tall turned parent", {0.2f, 0.5f}, {0.7f, 0.5f}, {1, 0}, {5, -15},
+         {10, 30}, To::Rect, {200, 600}, {1, 0}, {300, -200, 0}, 2.0f, 90.0f, {210 - 100, 30}},
+        {"fixed at the top-left, into a scaled-down square", {0, 1}, {0, 1}, {0, 1}, {12, -34}, {100, 50},
+         To::Rect, {350, 350}, {0.5f, 0.5f}, {233, 0, 0}, 0.6667f, 0.0f, {100, 50}},
+        {"stretched, under a transform without a rectangle", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+         To::Plain, {}, {}, {70, 80, 0}, 2.0f, 0.0f, {400, 300}},
+        {"stretched, to the top level", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+         To::Root, {}, {}, {}, 1.0f, 0.0f, {400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* from = Parent();
+        from->set_localPosition({30, 40, 0});
+        RectTransform* rt = Child(from);
+        rt->set_anchorMin(c.anchorMin);
+        rt->set_anchorMax(c.anchorMax);
+        rt->set_pivot(c.pivot);
+        rt->set_anchoredPosition(c.anchoredPosition);
+        rt->set_sizeDelta(c.sizeDelta);
+        // Its stretched child follows its size, so it stays put as well.
+        RectTransform* inner = Child(rt, "inner");
+        inner->set_anchorMin({0, 0});
+        inner->set_anchorMax({1, 1});
+        inner->set_sizeDelta({-10, -10});
+
+        Transform* to = nullptr;
+        if (c.to == To::Rect) {
+            RectTransform* r = Child(nullptr, "to");
+            r->set_pivot(c.parentPivot);
+            r->set_sizeDelta(c.parentSize);
+            to = r;
+        } else if (c.to == To::Plain) {
+            to = GameObject::Create("to")->transform();
+        }
+        if (to != nullptr) {
+            to->set_localPosition(c.parentPosition);
+            to->set_localScale({c.parentScale, c.parentScale, 1});
+            to->set_localEulerAngles({0, 0, c.parentAngle});
+        }
+
+        Vector3 before[4];
+        Vector3 innerBefore[4];
+        rt->GetWorldCorners(before);
+        inner->GetWorldCorners(innerBefore);
+        const Rect rectBefore = rt->rect();
+        rt->SetParent(to, true);
+        ASSERT_EQ(rt->parent(), to);
+        Vector3 after[4];
+        Vector3 innerAfter[4];
+        rt->GetWorldCorners(after);
+        inner->GetWorldCorners(innerAfter);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(after[i].x, before[i].x, 2e-3f) << "corner " << i;
+            EXPECT_NEAR(after[i].y, before[i].y, 2e-3f) << "corner " << i;
+            EXPECT_NEAR(innerAfter[i].x, innerBefore[i].x, 2e-3f) << "inner corner " << i;
+            EXPECT_NEAR(innerAfter[i].y, innerBefore[i].y, 2e-3f) << "inner corner " << i;
+        }
+        EXPECT_EQ(rt->anchorMin(), c.anchorMin);
+        EXPECT_EQ(rt->anchorMax(), c.anchorMax);
+        EXPECT_EQ(rt->pivot(), c.pivot);
+        EXPECT_NEAR(rt->sizeDelta().x, c.sizeDelta2.x, 1e-3f);
+        EXPECT_NEAR(rt->sizeDelta().y, c.sizeDelta2.y, 1e-3f);
+        // The size in its own units stays; the scale carries the difference.
+        EXPECT_NEAR(rt->rect().width, rectBefore.width, 1e-3f);
+        EXPECT_NEAR(rt->rect().height, rectBefore.height, 1e-3f);
+        EXPECT_NEAR(rt->lossyScale().x, 1.0f, 1e-6f);
+
+        // Back with the local values kept: they are what they were after the
+        // first move, and a stretched rectangle takes the old parent's span.
+        const Vector2 anchored = rt->anchoredPosition();
+        const Vector2 sizeDelta = rt->sizeDelta();
+        const Vector3 scale = rt->localScale();
+        const Quaternion rotation = rt->localRotation();
+        rt->SetParent(from, false);
+        EXPECT_EQ(rt->anchoredPosition(), anchored);
+        EXPECT_EQ(rt->sizeDelta(), sizeDelta);
+        EXPECT_EQ(rt->localScale(), scale);
+        EXPECT_EQ(rt->localRotation(), rotation);
+        EXPECT_FLOAT_EQ(rt->rect().width, 400 * (c.anchorMax.x - c.anchorMin.x) + sizeDelta.x);
+        EXPECT_FLOAT_EQ(rt->rect().height, 300 * (c.anchorMax.y - c.anchorMin.y) + sizeDelta.y);
+    }
+}
+
 class SizeWatcher : public MonoBehaviour {
 public:
     int changes = 0;
