@@ -179,10 +179,10 @@ protected:
         engine::GameObject* main = engine::GameObject::CreateWithRect("MainView", area->transform());
         Anchor(main, {200.0f, 71.0f}, {700.0f, 700.0f});
         engine::GameObject::CreateWithRect("Backdrop", main->transform());
-        // The zoom layer has the board's size: the board stretches over it
-        // while zoomed.
+        // The zoom layer is the 350-unit square the screen layout scales to
+        // fit beside the main view; the board keeps its own size in it.
         engine::GameObject* zoomLayer = engine::GameObject::CreateWithRect("ZoomLayer", area->transform());
-        static_cast<engine::RectTransform*>(zoomLayer->transform())->set_sizeDelta({766.0f, 766.0f});
+        static_cast<engine::RectTransform*>(zoomLayer->transform())->set_sizeDelta({350.0f, 350.0f});
         zoomLayer_ = zoomLayer->transform();
         screenLayout_ = main->AddComponent<ScreenLayout>();
         screenLayout_->SetZoomLayer(zoomLayer_);
