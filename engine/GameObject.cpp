@@ -211,6 +211,15 @@ GameObject* GameObject::Clone(Transform* parent, bool worldPositionStays, CloneM
         t->set_localScale(transform_->lossyScale());
         t->set_rotation(transform_->rotation());
         t->set_position(transform_->position());
+        // At the top level a stretched rect would shrink to its size delta;
+        // it keeps the original's size instead, so the keep-world move below
+        // keeps the original's rectangle.
+        auto* rectClone = dynamic_cast<RectTransform*>(t);
+        auto* rectOriginal = dynamic_cast<const RectTransform*>(transform_);
+        if (rectClone != nullptr && rectOriginal != nullptr) {
+            rectClone->set_sizeDelta(rectOriginal->rect().size());
+            rectClone->set_position(transform_->position());
+        }
     }
     if (parent != nullptr) t->SetParent(parent, worldPositionStays);
     // Every clone gets OnCloned before any Awake of the clone runs.

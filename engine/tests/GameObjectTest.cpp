@@ -179,6 +179,28 @@ TEST_F(GameObjectTest, InstantiateClonesTheHierarchyAndRedirectsInnerReferences)
     EXPECT_EQ(fromComponent->transform()->position(), original->transform()->position());
 }
 
+TEST_F(GameObjectTest, AStretchedRectClonedKeepingItsWorldPlacementKeepsItsRectangle) {
+    GameObject* parent = GameObject::CreateWithRect("parent");
+    auto* parentRect = static_cast<RectTransform*>(parent->transform());
+    parentRect->set_sizeDelta({400.0f, 300.0f});
+    GameObject* original = GameObject::CreateWithRect("stretched", parent->transform());
+    auto* rect = static_cast<RectTransform*>(original->transform());
+    rect->set_anchorMin({0.0f, 0.0f});
+    rect->set_anchorMax({1.0f, 1.0f});
+    rect->set_sizeDelta({-20.0f, -10.0f});
+    rect->set_anchoredPosition({5.0f, 0.0f});
+    GameObject* other = GameObject::CreateWithRect("other");
+    static_cast<RectTransform*>(other->transform())->set_sizeDelta({100.0f, 100.0f});
+
+    for (Transform* target : {parent->transform(), other->transform(), static_cast<Transform*>(nullptr)}) {
+        SCOPED_TRACE(target != nullptr ? target->name() : std::string("top level"));
+        auto* clone = static_cast<RectTransform*>(
+            Object::Instantiate(original, target, /*worldPositionStays=*/true)->transform());
+        EXPECT_EQ(clone->rect().size(), rect->rect().size());
+        EXPECT_EQ(clone->position(), rect->position());
+    }
+}
+
 TEST_F(GameObjectTest, ResetLeavesNothingBehind) {
     GameObject* root = GameObject::Create("root");
     GameObject::Create("child", root->transform())->AddComponent<Marker>();
