@@ -101,6 +101,9 @@ std::string FormatBoard(const SceneController& controller) {
     std::string out = "mode ";
     out += SceneModeName(controller.GetMode());
     out += "\n";
+    // The board image shown round the board, from the moment it is chosen
+    // (while it still fades in) until another replaces it or it goes.
+    if (const ContentElement* decor = controller.GetDecor()) out += "decor " + NameOf(decor) + "\n";
     BoardCells& cells = scene.GetBoardCells();
     for (std::int32_t row = 0; row < cells.GetRows(); ++row) {
         for (std::int32_t col = 0; col < cells.GetCols(); ++col) {

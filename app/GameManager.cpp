@@ -8,6 +8,7 @@
 #include "app/CloudSaveStatus.h"
 #include "app/GameSettings.h"
 #include "audio/RandomClipPlayer.h"
+#include "content/FrameTable.h"
 #include "presentation/ScreenLayout.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -283,6 +284,16 @@ engine::IEnumerator GameManager::PauseLaterRoutine(engine::Ref<engine::AudioSour
     auto it = FindPendingPause(id);
     if (it != PendingPauses().end()) PendingPauses().erase(it);
 }
+
+// --- sprite frames
+
+SpriteFrame::Ptr GameManager::FindFrame(std::string_view key) {
+    const GameManager* gm = Instance();
+    if (gm == nullptr || gm->m_frameTable == nullptr) return nullptr;
+    return gm->m_frameTable->Get(key);
+}
+
+void GameManager::SetFrameTable(std::unique_ptr<FrameTable> table) { m_frameTable = std::move(table); }
 
 // --- scene-wide references
 

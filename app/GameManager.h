@@ -14,11 +14,12 @@
 //     menu's own user-interface sounds and the menu actions;
 //   - the mixer's volume parameters and its menu snapshots;
 //   - references handed out unchanged (materials, shader,
-//     overlay effect, frame table) once their types exist.
+//     overlay effect) once their types exist.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,12 @@
 #include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
+#include "presentation/SpriteFrame.h"
 #include "presentation/SpriteHandle.h"
 
 namespace game {
 
+class FrameTable;
 class RandomClipPlayer;
 class ScreenLayout;
 
@@ -140,6 +143,16 @@ public:
     // An empty hook of the instance.
     static void NotifyNoOp(int kind);
 
+    // --- sprite frames
+    // The frame of a frame key in the instance's frame table, touched (see
+    // FrameTable::Get); none without an instance or before the start-up
+    // gave it a table.
+    static SpriteFrame::Ptr FindFrame(std::string_view key);
+    // The one frame table every sheet of the start-up's manifest is read
+    // into; the manager keeps it for as long as it lives. Null until set.
+    void SetFrameTable(std::unique_ptr<FrameTable> table);
+    FrameTable* GetFrameTable() const { return m_frameTable.get(); }
+
     // --- shared sprites (class-wide): the scene's eight sprites as
     // handles, published by Awake; the node views draw the hotspot
     // indicators with them. Empty handles until published.
@@ -205,13 +218,14 @@ private:
     int m_pausedFrames = 0;
     // m_sharedSprite1 ... m_sharedSprite8.
     std::array<engine::Ref<engine::Sprite>, SharedSpriteCount> m_sharedSprites;
+    std::unique_ptr<FrameTable> m_frameTable;
 
     // Publishes m_sharedSprites as new handles.
     void PublishSharedSprites() const;
     static inline std::array<SpriteHandle, SharedSpriteCount> s_sharedSprites;
 
     // Start-up and title fields (title state, state time, ready flag, content
-    // root, frame table, scene controller, gesture source, story listener,
+    // root, scene controller, gesture source, story listener,
     // fade image, slideshow, title music) join with the
     // start-up sequence; the menu's fields with the menu.
 };

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/BoardTranscript.h"
@@ -30,6 +31,7 @@
 #include "platform/CloudFileStore.h"
 #include "scene/BoardGestureSource.h"
 #include "scene/BoardLayout.h"
+#include "scene/ContentBehaviourRegistry.h"
 #include "scene/SceneController.h"
 
 namespace game {
@@ -97,7 +99,6 @@ public:
         UseFrameClock(0);
         if (!Boot()) return 1;
         UseFrameClock(HeadlessFrameMs);
-        BuildShell();
         BuildScene();
         out_ << "start\n" << FormatBoard(*controller_);
         engine::LogCapture log(true);
@@ -161,6 +162,11 @@ private:
             engine::Application::set_persistentDataPath(options_.data.string());
         }
         engine::Resources::SetRoot(options_.content);
+        // The shell is there before the content, as in the game: it keeps the
+        // frame table the sheets are read into, and bindings name behaviours
+        // the game must know by the time their document is read.
+        BuildShell();
+        RegisterContentBehaviours();
         engine::LogCapture log(true);
         try {
             if (!LoadSpriteSheets() || !LoadMainContent() || !LoadSoundRules()) return false;
@@ -176,7 +182,9 @@ private:
             err_ << "game: the content reported " << errors << " error(s), see above\n";
             return false;
         }
-        err_ << "game: " << sheetCount_ << " sprite sheet(s) with " << frames_.Count() << " frame(s), "
+        const FrameTable* frames = manager_->GetFrameTable();
+        err_ << "game: " << sheetCount_ << " sprite sheet(s) with " << (frames != nullptr ? frames->Count() : 0)
+             << " frame(s), "
              << document_->GetListA().size() << " panel(s), " << soundRuleCount_ << " sound-rule document(s)\n";
         return true;
     }
@@ -188,6 +196,11 @@ private:
             return false;
         }
         const std::string manifestName = engine::Resources::FileOf(manifest).string();
+        // Every sheet goes into the one table the game manager serves frames
+        // from.
+        auto table = std::make_unique<FrameTable>();
+        FrameTable& frames = *table;
+        manager_->SetFrameTable(std::move(table));
         for (const std::string& name : ReadManifest(*manifest, manifestName)) {
             const std::string indexPath = std::string(SpriteSheetPrefix) + name;
             auto* index = engine::Resources::Load<engine::TextAsset>(indexPath);
@@ -196,7 +209,7 @@ private:
                      << "\n";
                 return false;
             }
-            frames_.Parse(std::string(index->text()), indexPath);
+            frames.Parse(std::string(index->text()), indexPath);
             engine::Resources::UnloadAsset(index);
             ++sheetCount_;
         }
@@ -252,12 +265,13 @@ private:
     }
 
     // What the shell's own object provides the scene: game time and the
-    // paused-frame rule, the per-frame tween update, the mixer groups.
+    // paused-frame rule, the per-frame tween update, the mixer groups, and
+    // once the sheets are read the frame table.
     void BuildShell() {
         shell_ = engine::GameObject::Create("GameManager");
-        auto* manager = shell_->AddComponent<GameManager>();
+        manager_ = shell_->AddComponent<GameManager>();
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
-        manager->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true},
+        manager_->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true},
                                  {"UI", mixer->AddGroup("UI"), true, false}});
     }
 
@@ -365,13 +379,13 @@ private:
     const HeadlessPlayerOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
-    FrameTable frames_;
     int sheetCount_ = 0;
     int soundRuleCount_ = 0;
     std::shared_ptr<DocumentElement> document_;
     GestureKindFilter filter_;
     engine::GameObject* loader_ = nullptr;
     engine::GameObject* shell_ = nullptr;
+    GameManager* manager_ = nullptr;
     engine::GameObject* playArea_ = nullptr;
     BoardGestureSource* source_ = nullptr;
     SceneController* controller_ = nullptr;

@@ -1,10 +1,11 @@
 // The game's main job until it has a window: boots the content the way the
-// game does (the sprite sheets of the manifest, the main content document on
-// the worker thread, the sound-rule documents of their manifest), builds the
-// play area with its gesture source and the scene controller, starts play
-// (from the autosave when there is one), then plays a script of pointer
-// input through the engine's input and the real gesture source, printing
-// after each step what a player would see on the board.
+// game does (the shell's game manager and the content behaviours, the sprite
+// sheets of the manifest into the manager's frame table, the main content
+// document on the worker thread, the sound-rule documents of their
+// manifest), builds the play area with its gesture source and the scene
+// controller, starts play (from the autosave when there is one), then plays
+// a script of pointer input through the engine's input and the real gesture
+// source, printing after each step what a player would see on the board.
 //
 // Time is the engine's fixed-step frame clock, one 20 ms frame a step, so
 // that the same content and script always give the same transcript.

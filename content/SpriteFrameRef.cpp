@@ -1,7 +1,6 @@
 #include "content/SpriteFrameRef.h"
 
-#include <utility>
-
+#include "app/GameManager.h"
 #include "content/ContentMessages.h"
 #include "content/DocumentElement.h"
 #include "engine/Debug.h"
@@ -17,25 +16,10 @@ namespace words = SpriteFrameRefVocabulary;
 constexpr std::string_view kUnexpected = "Unexpected node in a sprite: ";
 constexpr std::string_view kDepth = "A sprite is drawn under a transform that moves it in depth: ";
 
-SpriteFrame::Ptr FindCachedFrame(std::string_view key) {
-    SpriteFrame::Ptr frame = SpriteFrame::FindByName(key);
-    if (frame != nullptr) frame->GetTexture();
-    return frame;
-}
-
-SpriteFrameRef::FrameLookup& Lookup() {
-    static SpriteFrameRef::FrameLookup lookup = &FindCachedFrame;
-    return lookup;
-}
-
 }  // namespace
 
 SpriteFrameRef::SpriteFrameRef() = default;
 SpriteFrameRef::~SpriteFrameRef() = default;
-
-void SpriteFrameRef::SetFrameLookup(FrameLookup lookup) {
-    Lookup() = lookup ? std::move(lookup) : FrameLookup(&FindCachedFrame);
-}
 
 bool SpriteFrameRef::ParseAttributes(Attributes& attributes) {
     TryGetString(attributes, words::NameAttribute, name_);
@@ -61,7 +45,7 @@ bool SpriteFrameRef::Resolve() {
     // The key is the same every time; working it out once spares the name
     // resolver's per-call line for a name it cannot map.
     if (!key_) key_ = SpriteNameResolver::Resolve(frameName_);
-    frame_ = Lookup()(*key_);
+    frame_ = GameManager::FindFrame(*key_);
     return frame_ != nullptr;
 }
 

@@ -5,14 +5,13 @@
 //   <sprite frame="art/sprites/hall/door.png" normalized="true"
 //           name="door" source-rect="0.25;0;0.5;1"/>
 //
-// The frame is looked up again on every query (a dictionary hit that also
-// keeps the frame's texture loaded) and the last answer kept. The engine
-// sprite is made once, the first time the frame and a live texture exist,
-// and made again when the engine destroyed it. Main thread only, reading
-// aside.
+// The frame is looked up again on every query, in the game manager's frame
+// table (a dictionary hit that also keeps the frame's texture loaded), and
+// the last answer kept. The engine sprite is made once, the first time the
+// frame and a live texture exist, and made again when the engine destroyed
+// it. Main thread only, reading aside.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +42,6 @@ inline constexpr std::string_view DescribeSeparator = " = ";
 
 class SpriteFrameRef : public XmlContentReader {
 public:
-    // Finds the sheet frame of a frame key, touched; null when there is none.
-    using FrameLookup = std::function<SpriteFrame::Ptr(std::string_view key)>;
-
     SpriteFrameRef();
     ~SpriteFrameRef() override;
 
@@ -57,14 +53,9 @@ public:
     // refused, a node that is not an element also logged.
     bool ReadChild(engine::XmlReader& reader) override;
 
-    // Where every sprite reference finds its frames: the shell's frame table
-    // once it installs it (an empty lookup restores the default, the frames
-    // the sheet indexes entered in the texture cache, looked up by name and
-    // touched). Main thread, between documents.
-    static void SetFrameLookup(FrameLookup lookup);
-
-    // Looks the frame up (by the frame key of the frame name); whether one
-    // was found. Every query below resolves first.
+    // Looks the frame up in the game manager's frame table (by the frame key
+    // of the frame name); whether one was found. Every query below resolves
+    // first.
     bool Resolve();
     bool IsMissing();
     const SpriteFrame::Ptr& GetFrame();

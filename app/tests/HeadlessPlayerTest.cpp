@@ -163,15 +163,18 @@ const std::string kDarkHall =
     "cell 0,0: hall [content dark] {lamp=off, door=shut}\n"
     "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
     "variant ending: dark\n";
-// The board's first look: the lit hall in the top-left cell.
+// The board's first look: the lit hall in the top-left cell, in lamp light.
 const std::string kLitHall =
     "mode board\n"
+    "decor lamp\n"
     "cell 0,0: hall [content lit] {lamp=on, door=shut}\n"
     "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
     "variant ending: dark\n";
-// The hall moved right, the garden left behind with its gate open.
+// The hall moved right, the garden left behind with its gate open; the
+// decor turns green.
 const std::string kHallMoved =
     "mode board\n"
+    "decor garden\n"
     "cell 0,0: garden [content day] {gate=open}\n"
     "cell 0,1: hall [content lit] {lamp=on, door=shut}\n"
     "cell 1,0: -\ncell 1,1: -\n"
@@ -193,7 +196,7 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
     // The drag starts beyond the tap tolerance: the hall is off the board
     // and follows the pointer; the garden it hid takes its cell.
     EXPECT_EQ(Board("step 7: move 215 175"),
-              "mode board\ncell 0,0: garden [content day] {gate=closed}\n"
+              "mode board\ndecor lamp\ncell 0,0: garden [content day] {gate=closed}\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
               "under way: hall dragged\nvariant ending: dark\n");
     EXPECT_NE(Board("step 10: release 525 175").find("under way: hall to 0,1\n"), std::string::npos)
@@ -223,11 +226,16 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
     EXPECT_EQ(BoardAfter("wait 400"),
               "mode prologue\ncell 0,0: hall [content dark, playing switch] {lamp=off, door=shut}\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\nvariant ending: dark\n");
+    // The decor comes with the light, as the hall leaves the prologue.
+    EXPECT_EQ(BoardAfter("wait 400").find("decor"), std::string::npos);
+    EXPECT_EQ(BoardAfter("wait 800").substr(0, std::string("mode board\ndecor lamp\n").size()),
+              "mode board\ndecor lamp\n");
     EXPECT_EQ(BoardAfter("wait 2200"), kLitHall);
     EXPECT_EQ(BoardAfter("save hall-moved"), kHallMoved);
     // The wrong turn takes the garden back in; the named save undoes it.
     EXPECT_EQ(BoardAfter("load hall-moved", -1),
               "mode board\n"
+              "decor garden\n"
               "cell 0,0: hall [content lit] {lamp=on, door=shut} (inside: garden [content day] {gate=open})\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
               "variant ending: dark\n");
@@ -236,6 +244,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
     // close-up.
     EXPECT_EQ(BoardAfter("wait 3000"),
               "mode closeup\n"
+              "decor garden\n"
               "cell 0,0: hall [content lit] {lamp=on, door=shut}\n"
               "cell 0,1: -\n"
               "cell 1,0: garden [content day] {gate=open}\n"
@@ -243,6 +252,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "variant ending: dark\n");
     EXPECT_EQ(Blocks().back().second,
               "mode ending\n"
+              "decor daylight\n"
               "cell 0,0: hall [content open] {lamp=on, door=open}\n"
               "cell 0,1: -\n"
               "cell 1,0: garden [content day] {gate=open}\n"

@@ -17,6 +17,7 @@
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "scene/ContentBehaviourRegistry.h"
 
 namespace game {
 namespace {
@@ -283,8 +284,12 @@ TEST_F(DocumentElementTest, ValidNamesFollowTheNamePattern) {
 }
 
 TEST_F(DocumentElementTest, TheBundledLevelReadsIntoAValidatedTree) {
-    // The bundled level's variants are read by their own kind.
+    // The bundled level's variants and board images are read by their own
+    // kinds, and its bindings name behaviours the game ships, as the
+    // start-up registers them.
     DocumentElement::SetItemFactory(List::Variants, {});
+    DocumentElement::SetItemFactory(List::BoardImages, {});
+    RegisterContentBehaviours();
     LogCapture log;
     auto* asset = engine::Resources::Load<engine::TextAsset>("content/main");
     ASSERT_NE(asset, nullptr);

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "content/ContentElement.h"
 #include "content/FrameTable.h"
 #include "content/SpriteFrameList.h"
@@ -13,6 +15,7 @@
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/DrawableProbe.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/Vector3.h"
 #include "presentation/DrawRecord.h"
@@ -53,11 +56,14 @@ protected:
         testing::SheetTest::SetUp();
         ContentElement::ClearRegistry();
         WritePage("sheets/test/0", 512, 256);
-        table_.Parse(kSheet, "sheets/test");
-        SpriteFrameRef::SetFrameLookup([this](std::string_view key) { return table_.Get(key); });
+        // Sprites find their frames in the game manager's table, as in the
+        // game once its start-up read the sheets.
+        auto table = std::make_unique<FrameTable>();
+        table->Parse(kSheet, "sheets/test");
+        manager_ = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        manager_->SetFrameTable(std::move(table));
     }
     void TearDown() override {
-        SpriteFrameRef::SetFrameLookup({});
         DrawRecord::ReleaseAll();
         ContentElement::ClearRegistry();
         testing::SheetTest::TearDown();
@@ -82,7 +88,7 @@ protected:
         EXPECT_FLOAT_EQ(got.height, expected.height) << what;
     }
 
-    FrameTable table_;
+    GameManager* manager_ = nullptr;
 };
 
 TEST_F(SpriteListDrawableTest, ARecordPlacesTheTrimmedFrameSoThatTheShownPartFillsTheView) {
@@ -183,6 +189,30 @@ TEST_F(SpriteListDrawableTest, AMissingFrameStillGivesARecordAndMakesTheListBlan
     ASSERT_NE(thin, nullptr);
     EXPECT_FALSE(thin->GetFrameList()->HasNoFrames());
     EXPECT_TRUE(thin->GetFrameList()->IsBlank());
+}
+
+TEST_F(SpriteListDrawableTest, FramesComeFromTheGameManagersTableAlone) {
+    auto sprite = ReadSprite(SpriteXml("hall/door", R"(normalized="false")"));
+    ASSERT_NE(sprite, nullptr);
+    const SpriteFrame::Ptr inTable = manager_->GetFrameTable()->Frames().At("hall/door");
+    EXPECT_EQ(sprite->GetFrame(), inTable);
+
+    // The texture cache still knows the frame by name, but without the
+    // manager's table, or without a manager, a sprite finds nothing.
+    manager_->SetFrameTable(nullptr);
+    ASSERT_NE(SpriteFrame::FindByName("hall/door"), nullptr);
+    EXPECT_TRUE(sprite->IsMissing());
+    EXPECT_TRUE(sprite->GetBounds().IsEmpty());
+
+    auto table = std::make_unique<FrameTable>();
+    table->Parse(kSheet, "sheets/test");
+    manager_->SetFrameTable(std::move(table));
+    EXPECT_FALSE(sprite->IsMissing());
+    engine::Object::DestroyImmediate(manager_->gameObject());
+    manager_ = nullptr;
+    ASSERT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_TRUE(sprite->IsMissing());
+    EXPECT_EQ(GameManager::FindFrame("hall/door"), nullptr);
 }
 
 TEST_F(SpriteListDrawableTest, TheSpriteIsMadeOnceAndMadeAgainOnceTheEngineDestroyedIt) {

@@ -1,0 +1,14 @@
+#include "scene/ContentBehaviourRegistry.h"
+
+#include "content/IContentBehaviour.h"
+#include "scene/ContentBehaviour.h"
+#include "scene/DirectionalSprite.h"
+
+namespace game {
+
+void RegisterContentBehaviours() {
+    BehaviourRegistry::Register<DirectionalSprite>(DirectionalSprite::ClassName);
+    BehaviourRegistry::Register<TableValueBehaviour>(TableValueBehaviour::ClassName);
+}
+
+}  // namespace game
