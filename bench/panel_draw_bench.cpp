@@ -1,50 +1,53 @@
 // The draw lists of the four panels on the two by two board, as their views
 // ask for them once a frame: each panel's content has three layers of two
-// sprite drawables (scripted drawables whose behaviour gives one sprite
-// record each), one panel lifted with its shadow. In the cross-fade variant
-// each panel also links two placed contents whose layers share one style,
-// so every frame places and fades two layers seen through the view. The
-// draw-record pool is rewound once a frame, as the scene tick does. Heap
-// allocations are counted through the replaced global operator new and
-// reported per frame.
+// sprite lists of three sprites each, their frames found in the game
+// manager's frame table over one small page texture written to a temporary
+// resources folder; one panel lifted with its shadow. In the cross-fade
+// variant each panel also links two placed contents whose layers share one
+// style, so every frame places and fades two layers seen through the view.
+// The draw-record pool is rewound once a frame, as the scene tick does. Heap
+// allocations are counted through the replaced global operator new (the
+// Release build has no sanitizer hooks) and reported per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <stdlib.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/GameManager.h"
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
-#include "content/DrawableElement.h"
+#include "content/FrameTable.h"
 #include "engine/GameObject.h"
-#include "engine/Object.h"
 #include "engine/Player.h"
+#include "engine/Png.h"
 #include "engine/RectTransform.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/Resources.h"
 #include "engine/XmlReader.h"
+#include "engine/tests/AllocationCounter.h"
 #include "presentation/DrawRecord.h"
-#include "scene/ContentBehaviour.h"
+#include "presentation/SpriteFrame.h"
 #include "scene/NodeFrameList.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
+using engine::testing::AllocationCounter;
 
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    AllocationCounter::Record();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    AllocationCounter::Record();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -58,53 +61,56 @@ namespace {
 using game::CellCoord;
 using game::SceneController;
 
-// One sprite record per drawable, from one shared sprite.
-class SpriteRecords : public game::ContentBehaviour {
+// One 64 x 64 page with four 32 x 32 frames, one of them trimmed.
+constexpr const char* kSheet = R"(<sheet><page number="0">
+  <frame name="bench/a" x="0" y="0" width="32" height="32" offset-x="0" offset-y="0" source-width="32" source-height="32"/>
+  <frame name="bench/b" x="32" y="0" width="32" height="32" offset-x="0" offset-y="0" source-width="32" source-height="32"/>
+  <frame name="bench/c" x="0" y="32" width="32" height="32" offset-x="0" offset-y="0" source-width="32" source-height="32"/>
+  <frame name="bench/d" x="32" y="32" width="24" height="20" offset-x="4" offset-y="6" source-width="32" source-height="32"/>
+</page></sheet>)";
+
+// A resources folder of its own with the sheet's page in it, removed with
+// the board.
+class PageFolder {
 public:
-    const ParameterTypes& GetParameters() const override {
-        static const ParameterTypes none;
-        return none;
+    PageFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "panel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        path_ = pattern;
+        const int side = 64;
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 200);
+        const std::filesystem::path file = path_ / "sheets" / "bench" / "0.png";
+        std::filesystem::create_directories(file.parent_path());
+        ok_ = engine::WritePngFile(file, side, side, rgba);
     }
-    bool Reset(game::NodeDefinition* definition) override {
-        (void)definition;
-        return true;
+    ~PageFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
-    bool IsStatic(game::DrawableElement& drawable) override {
-        (void)drawable;
-        return false;
-    }
-    game::DrawRecordList* BuildDrawRecords(game::DrawableElement& drawable, bool force,
-                                           const engine::Matrix4x4& transform, float eased, float c1,
-                                           float c2) override {
-        (void)force;
-        (void)eased;
-        (void)c1;
-        (void)c2;
-        game::DrawRecordList* list = game::DrawRecord::NewList();
-        game::DrawRecord* record = game::DrawRecord::Acquire();
-        record->m_label = drawable.GetName();
-        record->m_sprite = Sprite();
-        record->m_transform = transform;
-        list->push_back(record);
-        return list;
-    }
-    // Made again when a new board's engine reset destroyed it.
-    static engine::Sprite* Sprite() {
-        static engine::Ref<engine::Sprite> sprite;
-        if (sprite == nullptr) {
-            sprite = engine::Sprite::Create(engine::Object::New<engine::Texture2D>(8, 8), engine::Rect(0, 0, 8, 8));
-        }
-        return sprite.Get();
-    }
+    PageFolder(const PageFolder&) = delete;
+    PageFolder& operator=(const PageFolder&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool ok_ = false;
 };
 
-std::string Drawable(const std::string& id) {
-    return "<scripted id=\"" + id + "\" name=\"" + id +
-           "\" format=\"1\" alignment=\"None\" draw-mode=\"Normal\" visible=\"true\" anchor=\"0;0\" "
-           "offset-units=\"0;0\" offset-pixels=\"0;0\" binding=\"" +
-           id.substr(0, 1) + "-sprites\"/>";
+std::string Sprite(const char* frame, const char* extra = "") {
+    return std::string("<sprite frame=\"art/sprites/bench/") + frame + ".png\" normalized=\"false\" " + extra + "/>";
 }
 
+// Three sprites: two whole frames and a part of the trimmed one.
+std::string Drawable(const std::string& id) {
+    return "<sprite-list id=\"" + id + "\" name=\"" + id +
+           "\" format=\"1\" alignment=\"None\" draw-mode=\"Normal\" visible=\"true\" anchor=\"0;0\" "
+           "offset-units=\"0;0\" offset-pixels=\"0;0\" batched=\"true\"><frames><frame-list revision=\"1\" "
+           "size=\"350;350\"><sprites>" +
+           Sprite("a") + Sprite(id.size() % 2 == 0 ? "b" : "c") + Sprite("d", "source-rect=\"0;0;16;16\"") +
+           "</sprites></frame-list></frames></sprite-list>";
+}
 // Two contents to the left and right of the view, their layers on one style
 // anchored 5 in front of it: a cross-fade.
 std::string FadeContents(const std::string& id) {
@@ -142,17 +148,28 @@ std::string PanelText(const std::string& id, bool fade) {
            "-scene\" format=\"1\"><contents><content id=\"" + id + "-room\" format=\"1\" name=\"" + id +
            "-room\" linked=\"" + linked + "\" linked-layers=\"\"><layers>" + layers + "</layers></content>" +
            (fade ? FadeContents(id) : std::string()) + "</contents><layer-variables>" + styles +
-           "</layer-variables><bindings><binding id=\"" +
-           id + "-sprites\" format=\"1\" name=\"" + id +
-           "-sprites\" class=\"SpriteRecords\"/></bindings></scene></scenes></panel>";
+           "</layer-variables><bindings></bindings></scene></scenes></panel>";
 }
 
 class Board {
 public:
     explicit Board(bool fade) {
-        game::BehaviourRegistry::Register<SpriteRecords>("SpriteRecords");
+        if (!pages.ok()) {
+            problem = "no page texture";
+            return;
+        }
         engine::Player::Reset();
+        game::SpriteFrame::ResetCache();
         game::ContentElement::ClearRegistry();
+        if (!engine::Resources::SetRoot(pages.path())) {
+            problem = "no resources folder";
+            return;
+        }
+        // The sprites find their frames in the game manager's table, as in
+        // the game once its start-up read the sheets.
+        auto table = std::make_unique<game::FrameTable>();
+        table->Parse(kSheet, "sheets/bench");
+        engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>()->SetFrameTable(std::move(table));
         engine::GameObject* root = engine::GameObject::CreateWithRect("scene");
         static_cast<engine::RectTransform*>(root->transform())->set_sizeDelta({766.0f, 766.0f});
         engine::GameObject* go = engine::GameObject::CreateWithRect("controller", root->transform());
@@ -185,14 +202,22 @@ public:
         // Every list at its size.
         for (int i = 0; i < 10; ++i) Frame();
         for (game::SceneNode* node : nodes) {
-            if (node->BuildDrawList(engine::Matrix4x4::identity())->empty()) problem = "a panel draws nothing";
+            const game::DrawRecordList* list = node->BuildDrawList(engine::Matrix4x4::identity());
+            if (list->empty()) problem = "a panel draws nothing";
+            // The lifted panel's shadow is no sprite list's; every sprite
+            // list's record carries the list's size and must have its sprite.
+            for (const game::DrawRecord* record : *list) {
+                if (record->m_size.x != 0.0f && record->m_sprite == nullptr) problem = "a sprite without a texture";
+            }
         }
+        game::DrawRecord::ReleaseAll();
     }
     ~Board() {
+        game::DrawRecord::ReleaseAll();
         engine::Player::Reset();
         level.reset();
         game::ContentElement::ClearRegistry();
-        game::BehaviourRegistry::Unregister("SpriteRecords");
+        game::SpriteFrame::ResetCache();
     }
 
     // What one frame asks: every view's draw list, then the rewind.
@@ -203,6 +228,7 @@ public:
         return records;
     }
 
+    PageFolder pages;
     SceneController* controller = nullptr;
     std::shared_ptr<game::DocumentElement> level;
     std::vector<game::SceneNode*> nodes;
@@ -213,9 +239,9 @@ void BM_FourPanelDrawLists(benchmark::State& state) {
     Board board(state.range(0) != 0);
     if (!board.problem.empty()) state.SkipWithError(board.problem.c_str());
     std::size_t records = 0;
-    const long before = g_allocations.load();
+    AllocationCounter::Start();
     for (auto _ : state) records = board.Frame();
-    const long allocations = g_allocations.load() - before;
+    const long allocations = AllocationCounter::Stop();
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["records/frame"] = benchmark::Counter(static_cast<double>(records));
