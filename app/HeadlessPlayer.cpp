@@ -17,6 +17,7 @@
 #include "content/ContentLoadJob.h"
 #include "content/DocumentElement.h"
 #include "content/FrameTable.h"
+#include "content/NodeDefinition.h"
 #include "engine/Application.h"
 #include "engine/AudioMixer.h"
 #include "engine/Debug.h"
@@ -33,6 +34,7 @@
 #include "scene/BoardLayout.h"
 #include "scene/ContentBehaviourRegistry.h"
 #include "scene/SceneController.h"
+#include "scene/SceneNode.h"
 
 namespace game {
 
@@ -98,13 +100,18 @@ public:
         // the worker's parse takes, play starts at the same time.
         UseFrameClock(0);
         if (!Boot()) return 1;
+        if (!FindDrawnPanels(script)) return 1;
         UseFrameClock(HeadlessFrameMs);
         BuildScene();
         out_ << "start\n" << FormatBoard(*controller_);
         engine::LogCapture log(true);
-        for (const ScriptStep& step : script.steps) {
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            const ScriptStep& step = script.steps[i];
             Play(step);
             out_ << "step " << step.line << ": " << step.text << "\n" << FormatBoard(*controller_);
+            // No frame runs between the build and the print: the records
+            // are the pool's until the next scene tick rewinds it.
+            if (step.kind == ScriptStepKind::Draw) out_ << Draw(*drawn_[i]);
         }
         if (const int errors = log.Count(engine::LogLevel::Error); errors > 0) {
             err_ << "game: the scene reported " << errors << " error(s) while playing, see above\n";
@@ -137,6 +144,32 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Every panel a draw step names must be one of the level's, by the name
+    // the transcript prints; the first that is not ends the run with its
+    // line, before play starts.
+    bool FindDrawnPanels(const PlayerScript& script) {
+        drawn_.assign(script.steps.size(), nullptr);
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            const ScriptStep& step = script.steps[i];
+            if (step.kind != ScriptStepKind::Draw) continue;
+            for (const auto& definition : document_->GetListA()) {
+                if (definition != nullptr && PanelName(*definition) == step.panel) drawn_[i] = definition.get();
+            }
+            if (drawn_[i] == nullptr) {
+                err_ << "game: " << options_.script.string() << ":" << step.line << ": the level has no panel \""
+                     << step.panel << "\"\n";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string Draw(const NodeDefinition& definition) {
+        SceneNode* node = controller_->FindNode(&definition);
+        if (node == nullptr) return "draw " + PanelName(definition) + ": not on the board, draws nothing\n";
+        return FormatDrawList(*node);
     }
 
     // One frame a scene tick: every wait is a whole number of frames and the
@@ -348,6 +381,9 @@ private:
             case ScriptStepKind::Load:
                 Load(step);
                 break;
+            case ScriptStepKind::Draw:
+                // Takes no frame; the list is printed after the board.
+                break;
         }
     }
 
@@ -382,6 +418,8 @@ private:
     int sheetCount_ = 0;
     int soundRuleCount_ = 0;
     std::shared_ptr<DocumentElement> document_;
+    // Per step of the script, the panel a draw step names; null for others.
+    std::vector<const NodeDefinition*> drawn_;
     GestureKindFilter filter_;
     engine::GameObject* loader_ = nullptr;
     engine::GameObject* shell_ = nullptr;

@@ -9,13 +9,14 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 6> Keywords{{
+constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 7> Keywords{{
     {ScriptStepKind::Press, "press"},
     {ScriptStepKind::Move, "move"},
     {ScriptStepKind::Release, "release"},
     {ScriptStepKind::Wait, "wait"},
     {ScriptStepKind::Save, "save"},
     {ScriptStepKind::Load, "load"},
+    {ScriptStepKind::Draw, "draw"},
 }};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -131,6 +132,15 @@ PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceNam
                     return script;
                 }
                 if (words.size() == 2) step.slot = std::string(words[1]);
+                break;
+            case ScriptStepKind::Draw:
+                // Whether the level has such a panel is known only once it
+                // is loaded; the player checks that before the first step.
+                if (words.size() != 2) {
+                    fail("\"draw\" takes a panel's name: draw PANEL");
+                    return script;
+                }
+                step.panel = std::string(words[1]);
                 break;
         }
         script.steps.push_back(std::move(step));

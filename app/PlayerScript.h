@@ -1,6 +1,6 @@
 // The pointer-input script the headless player plays: one step a line,
 // board points in the board's own units, waits in milliseconds, saves and
-// loads by slot name. The format is described in docs/headless-player.md.
+// loads by slot name, draw lists of panels by name. The format is described in docs/headless-player.md.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace game {
 
-enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load };
+enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw };
 
 struct ScriptStep {
     ScriptStepKind kind = ScriptStepKind::Wait;
@@ -18,6 +18,8 @@ struct ScriptStep {
     int milliseconds = 0;
     // Save and Load; empty means the autosave.
     std::string slot;
+    // Draw: the panel's name as the transcript prints it.
+    std::string panel;
     // 1-based line in the script.
     int line = 0;
     // The line as written, without comment and outer blanks.

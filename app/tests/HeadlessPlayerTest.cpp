@@ -66,6 +66,8 @@ TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
         {"save ../escape\n", 1, "slot name"},
         {"load a b\n", 1, "slot name"},
         {"PRESS 1 2\n", 1, "unknown step"},
+        {"wait 1\ndraw\n", 2, "draw PANEL"},
+        {"draw box hall\n", 1, "draw PANEL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,6 +78,17 @@ TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
         EXPECT_NE(script.error.find(c.fragment), std::string::npos) << script.error;
         EXPECT_TRUE(script.steps.empty());
     }
+}
+
+TEST(PlayerScriptTest, ADrawStepNamesItsPanelAsWritten) {
+    const PlayerScript script = ParsePlayerScript("draw box  # the crate\ndraw demo-level/hall\n", "s.txt");
+    ASSERT_TRUE(script.Ok()) << script.error;
+    ASSERT_EQ(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].kind, ScriptStepKind::Draw);
+    EXPECT_EQ(script.steps[0].panel, "box");
+    EXPECT_EQ(script.steps[0].text, "draw box");
+    EXPECT_EQ(script.steps[1].panel, "demo-level/hall");
+    EXPECT_EQ(ScriptStepKeyword(ScriptStepKind::Draw), "draw");
 }
 
 class HeadlessPlayerTest : public SaveFolderFixture {
@@ -150,6 +163,13 @@ protected:
             return at < blocks.size() ? blocks[at].second : "(past the end)";
         }
         return "(no step \"" + text + "\" in the transcript)";
+    }
+
+    // The draw list printed under the heading: from its "draw " line on.
+    std::string DrawList(const std::string& heading) const {
+        const std::string block = Board(heading);
+        const std::size_t at = block.rfind("\ndraw ");
+        return at == std::string::npos ? "(no draw list under \"" + heading + "\")" : block.substr(at + 1);
     }
 
     HeadlessPlayerOptions options_;
@@ -266,6 +286,74 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
     ASSERT_EQ(RunScript(text + "save late\n"), 0) << err_.str();
     EXPECT_NE(err_.str().find(": nothing was saved (the ending is never saved)\n"), std::string::npos) << err_.str();
     EXPECT_FALSE(std::filesystem::exists(folder_ / "late.xml"));
+}
+
+TEST_F(HeadlessPlayerTest, ADrawStepPrintsThePanelsRecordsAfterTheBoardAndTakesNoFrame) {
+    ASSERT_EQ(RunScript(std::string("draw hall\n") + kLightTheHall +
+                        "draw hall\ndraw box\npress 175 175\nmove 215 175\nmove 350 175\ndraw hall\n"),
+              0)
+        << err_.str();
+    // The dark hall of the prologue: its door and its switch.
+    EXPECT_EQ(Board("step 1: draw hall"),
+              kDarkHall +
+                  "draw hall: 2 records\n"
+                  "  closed: sprite texture 0 at 0,0 scale 1,1 alpha 1\n"
+                  "  off: sprite texture 0 at 0,0 scale 1,1 alpha 1\n");
+    // Lit, with the key's hook and the lamp, drawn small off the corner.
+    const std::string lit =
+        "  closed: sprite texture 0 at 0,0 scale 1,1 alpha 1\n"
+        "  hook: sprite texture 1 at 0,0 scale 1,1 alpha 1\n"
+        "  on: sprite texture 0 at 210,210 scale 0.3,0.3 alpha 1\n";
+    EXPECT_EQ(Board("step 5: draw hall"), kLitHall + "draw hall: 3 records\n" + lit);
+    // The box is behind the garden, not on the board yet.
+    EXPECT_EQ(Board("step 6: draw box"), kLitHall + "draw box: not on the board, draws nothing\n");
+    // Lifted by the drag, the hall lies on its shadow: its own records
+    // nested, moved down and right by twice the lift, fading as it rises.
+    EXPECT_EQ(DrawList("step 9: move 350 175"), "(no draw list under \"step 9: move 350 175\")");
+    EXPECT_EQ(DrawList("step 10: draw hall"),
+              "draw hall: 4 records\n"
+              "  demo-level/hall: nested view blur 2 at 4,4 scale 1,1 alpha 0.933 tint 0,0,0,1\n"
+              "    nested:\n"
+              "      closed: sprite texture 0 at 0,0 scale 1,1 alpha 1\n"
+              "      hook: sprite texture 1 at 0,0 scale 1,1 alpha 1\n"
+              "      on: sprite texture 0 at 210,210 scale 0.3,0.3 alpha 1\n" +
+                  lit);
+    // A draw step runs no frame: the board is the one the step before left.
+    const std::string dragged = Board("step 9: move 350 175");
+    EXPECT_EQ(Board("step 10: draw hall").substr(0, dragged.size()), dragged);
+}
+
+TEST_F(HeadlessPlayerTest, TheDemoDrawsTheBoxsNeedleTurningTowardTheKeyAndTheBoxLifted) {
+    options_.script = std::string(GAME_SOURCE_DIR) + "/data/scripts/demo.txt";
+    ASSERT_EQ(Run(), 0) << err_.str();
+    std::vector<std::string> draws;
+    for (const auto& [heading, board] : Blocks()) {
+        if (heading.size() > 10 && heading.substr(heading.size() - 10) == ": draw box") draws.push_back(board);
+    }
+    ASSERT_EQ(draws.size(), 3u) << out_.str();
+    auto needle = [](const std::string& block) {
+        const std::size_t at = block.find("  needle: ");
+        return at == std::string::npos ? std::string("(no needle)") : block.substr(at, block.find('\n', at) - at);
+    };
+    // Unturned while the key hangs on the hall's hook; turned once it lies
+    // in a cell of its own.
+    EXPECT_EQ(needle(draws[0]), "  needle: sprite texture 1 at 0,0 scale 1,1 alpha 1");
+    EXPECT_NE(needle(draws[1]).find(" turn "), std::string::npos) << draws[1];
+    EXPECT_NE(needle(draws[1]).find(" scale 1,1 "), std::string::npos) << draws[1];
+    // Lifted, on its shadow.
+    EXPECT_NE(draws[2].find("draw box: 4 records\n  demo-level/box: nested view blur "), std::string::npos)
+        << draws[2];
+    // The draw steps leave the story as it was: the demo still ends.
+    EXPECT_EQ(Blocks().back().second.substr(0, 12), "mode ending\n");
+}
+
+TEST_F(HeadlessPlayerTest, ADrawOfAPanelTheLevelLacksFailsWithItsLineBeforePlayStarts) {
+    EXPECT_EQ(RunScript("wait 20\ndraw hall\n\ndraw chest\n"), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("play.txt:4: the level has no panel \"chest\""), std::string::npos) << err_.str();
+    // Names are the transcript's, compared exactly.
+    EXPECT_EQ(RunScript("draw Hall\n"), 1);
+    EXPECT_NE(err_.str().find("play.txt:1: "), std::string::npos) << err_.str();
 }
 
 TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBack) {

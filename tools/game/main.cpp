@@ -1,6 +1,7 @@
 // The game's main job until it has a window: the headless player. It boots
 // the content as the game does, starts the scene and plays a script of
-// pointer input, printing the board after each step. --list-resources lists
+// pointer input, printing the board after each step (and, where the script
+// asks, a panel's draw list). --list-resources lists
 // the bundled resources instead, so a broken or missing file shows at once.
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,7 @@ void PrintUsage(std::FILE* to) {
                  "usage: game [--resources DIR] [--data DIR] [--script FILE] [--list-resources]\n"
                  "  --resources DIR   the content folder (default: data/resources)\n"
                  "  --data DIR        the folder for saves (default: the user's data folder)\n"
-                 "  --script FILE     a script of pointer input to play (see docs/headless-player.md)\n"
+                 "  --script FILE     a script of pointer input and draw steps to play (see docs/headless-player.md)\n"
                  "  --list-resources  list every resource of the content folder and stop\n");
 }
 
