@@ -4,7 +4,10 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -22,6 +25,37 @@ void InitialiseXmlLibrary() {
 }  // namespace detail
 
 namespace {
+
+// libxml2 reports some failures (an encoding it detects from the first bytes
+// and cannot convert, I/O of its input buffer) only through its per-thread
+// generic handler, which prints to stderr. While the reader works, those
+// messages are kept instead; a failure is then reported once, as an
+// exception naming the document and line, like every other.
+class QuietGenericErrors {
+public:
+    explicit QuietGenericErrors(std::string* sink)
+        : savedHandler_(xmlGenericError), savedContext_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(sink, &Keep);
+    }
+    ~QuietGenericErrors() { xmlSetGenericErrorFunc(savedContext_, savedHandler_); }
+    QuietGenericErrors(const QuietGenericErrors&) = delete;
+    QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+private:
+    static void Keep(void* context, const char* format, ...) {
+        auto* sink = static_cast<std::string*>(context);
+        if (sink == nullptr || format == nullptr || sink->size() > 512) return;
+        char buffer[256];
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        if (n > 0) sink->append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+    }
+
+    xmlGenericErrorFunc savedHandler_;
+    void* savedContext_;
+};
 
 std::string Compose(const std::string& message, const std::string& sourceName, int line) {
     std::string text = sourceName.empty() ? std::string("XML document") : sourceName;
@@ -131,6 +165,8 @@ struct XmlReader::Impl {
     // The first error libxml2 reported.
     bool errorSeen = false;
     std::string errorMessage;
+    // What libxml2 said only through its generic handler.
+    std::string genericMessages;
     int errorLine = 0;
     int errorColumn = 0;
     int errorCode = 0;
@@ -431,8 +467,16 @@ struct XmlReader::Impl {
         return errLine > endLine || (errLine == endLine && errColumn >= endColumn);
     }
 
+    // The first line libxml2 gave its generic handler, or a plain word.
+    std::string GenericMessage() const {
+        std::string message(TrimXmlSpace(genericMessages.substr(0, genericMessages.find('\n'))));
+        const std::size_t colon = message.find(" : ");
+        if (colon != std::string::npos) message = message.substr(colon + 3);
+        return message.empty() ? std::string("malformed XML") : "malformed XML: " + message;
+    }
+
     [[noreturn]] void FailFromParser() {
-        std::string message = errorSeen ? errorMessage : std::string("malformed XML");
+        std::string message = errorSeen ? errorMessage : GenericMessage();
         int at = errorSeen && errorLine > 0 ? errorLine : cursorLine;
         bool hasMarkup = text.find('<') != std::string::npos;
         if (errorCode == XML_ERR_DOCUMENT_EMPTY ||
@@ -461,7 +505,11 @@ struct XmlReader::Impl {
             return false;
         }
         for (;;) {
-            int result = xmlTextReaderRead(reader);
+            int result = 0;
+            {
+                QuietGenericErrors quiet(&genericMessages);
+                result = xmlTextReaderRead(reader);
+            }
             if (result < 0 || errorSeen) FailFromParser();
             if (result == 0) {
                 libxmlDone = true;
@@ -507,8 +555,11 @@ XmlReader XmlReader::FromString(std::string text, std::string sourceName) {
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: nothing outside the text is ever
     // loaded. XML_PARSE_IGNORE_ENC: the text is UTF-8 whatever it declares.
     const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES;
-    impl->reader = xmlReaderForMemory(impl->text.data(), static_cast<int>(impl->text.size()),
-                                      nullptr, "UTF-8", options);
+    {
+        QuietGenericErrors quiet(&impl->genericMessages);
+        impl->reader = xmlReaderForMemory(impl->text.data(), static_cast<int>(impl->text.size()),
+                                          nullptr, "UTF-8", options);
+    }
     if (impl->reader == nullptr) {
         throw XmlException("the XML reader could not be created", impl->sourceName, 0);
     }

@@ -149,6 +149,32 @@ TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
     }
 }
 
+TEST(XmlReaderTest, AnEncodingLibxml2DetectsButCannotConvertIsOneErrorAndNothingOnStderr) {
+    // The first bytes of a UCS-4 document in its two odd byte orders, and a
+    // document cut off inside its first characters as UTF-16.
+    const std::vector<std::string> texts = {
+        std::string("\0\0\x3c\0r/>", 7),
+        std::string("\0\x3c\0\0r/>", 7),
+        std::string("\xfe\xff\0", 3),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        testing::internal::CaptureStderr();
+        bool threw = false;
+        try {
+            XmlReader r = XmlReader::FromString(text, "odd.xml");
+            for (int i = 0; i < 100 && r.Read(); ++i) {
+            }
+        } catch (const XmlException& e) {
+            threw = true;
+            EXPECT_EQ(e.SourceName(), "odd.xml");
+        }
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(printed, "");
+    }
+}
+
 TEST(XmlReaderTest, AttributesInDocumentOrderWithAWayBackToTheElement) {
     XmlReader r = XmlReader::FromString(
         "<doc xmlns:p=\"urn:p\">\n"
