@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "bench/CountingAllocator.h"
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "content/FrameTable.h"
@@ -39,22 +40,6 @@
 #include "scene/SceneNode.h"
 
 using engine::testing::AllocationCounter;
-
-void* operator new(std::size_t size) {
-    AllocationCounter::Record();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    AllocationCounter::Record();
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "bench/CountingAllocator.h"
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "engine/GameObject.h"
@@ -22,22 +23,6 @@
 #include "scene/SceneNode.h"
 
 using engine::testing::AllocationCounter;
-
-void* operator new(std::size_t size) {
-    AllocationCounter::Record();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    AllocationCounter::Record();
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
