@@ -38,8 +38,17 @@ std::string AtLine(int line) {
     return std::string(kAtLine1) + engine::FormatInt(line) + std::string(kAtLine2);
 }
 
-void EndProcess(int code) {
-    ChildListReader::ExitHook hook;
+}  // namespace
+
+ChildListReader::ExitHook ChildListReader::SetExitHook(ExitHook hook) {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    ExitHook previous = std::move(Hook());
+    Hook() = std::move(hook);
+    return previous;
+}
+
+void ChildListReader::EndProcess(int code) {
+    ExitHook hook;
     {
         std::lock_guard<std::mutex> lock(HookMutex());
         hook = Hook();
@@ -52,15 +61,6 @@ void EndProcess(int code) {
     // leave without running static destructors under its feet.
     std::fflush(nullptr);
     std::_Exit(code);
-}
-
-}  // namespace
-
-ChildListReader::ExitHook ChildListReader::SetExitHook(ExitHook hook) {
-    std::lock_guard<std::mutex> lock(HookMutex());
-    ExitHook previous = std::move(Hook());
-    Hook() = std::move(hook);
-    return previous;
 }
 
 bool ChildListReader::StartList(engine::XmlReader& reader, Wording wording) {

@@ -29,6 +29,10 @@ public:
     // reader where it was. Returns the previous hook.
     using ExitHook = std::function<void(int code)>;
     static ExitHook SetExitHook(ExitHook hook);
+    // Ends the process that way: through the hook when one is installed (and
+    // then returns), else at once. The other readers of content elements end
+    // the same way on the same kind of caller error.
+    static void EndProcess(int code);
 
     // The items of the list element under the reader, in document order. The
     // list element's own attributes are not read (one log line when it has

@@ -1,8 +1,5 @@
 #include "content/ConditionElement.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/NodeDefinition.h"
@@ -25,19 +22,6 @@ constexpr std::string_view kNoExpression = "expression mode without an expressio
 
 std::string Quoted(std::string_view text) { return std::string(kQuote) + std::string(text) + std::string(kQuote); }
 
-// The list reader's way of ending the process, so that a test's exit hook
-// sees this too.
-void EndProcess(int code) {
-    ChildListReader::ExitHook hook = ChildListReader::SetExitHook({});
-    ChildListReader::SetExitHook(hook);
-    if (hook) {
-        hook(code);
-        return;
-    }
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 std::string CellText(const CellCoord& cell) {
     return "(" + engine::FormatInt(cell.CellX()) + ", " + engine::FormatInt(cell.CellY()) + ")";
 }
@@ -50,7 +34,7 @@ std::shared_ptr<ConditionElement> ConditionElement::Create(engine::XmlReader& re
     if (reader.NodeType() != engine::XmlNodeType::Element) {
         engine::Debug::Log(std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) + " " +
                            Quoted(reader.Name()) + ContentLineSuffix(reader.LineNumber()));
-        EndProcess(1);
+        ChildListReader::EndProcess(1);
         return nullptr;
     }
     const int line = reader.LineNumber();

@@ -1,8 +1,6 @@
 #include "content/DrawableElement.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -41,19 +39,6 @@ constexpr std::string_view kUnknownKind1 = "Not a drawable element at line ";
 constexpr std::string_view kUnknownKind2 = ": ";
 constexpr std::string_view kUnknownEase = ": no easing curve is named ";
 constexpr std::string_view kTooDeep = ": drawables nest too deep to collect (does one contain itself?)";
-
-// The list reader's way of ending the process, so that a test's exit hook
-// sees this too.
-void EndProcess(int code) {
-    ChildListReader::ExitHook hook = ChildListReader::SetExitHook({});
-    ChildListReader::SetExitHook(hook);
-    if (hook) {
-        hook(code);
-        return;
-    }
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
 
 enum class Kind {
     Reference,
@@ -213,7 +198,7 @@ std::shared_ptr<DrawableElement> DrawableElement::Create(engine::XmlReader& read
     if (reader.NodeType() != engine::XmlNodeType::Element) {
         engine::Debug::Log(std::string(kNotAnElement) + engine::XmlNodeTypeName(reader.NodeType()) + " \"" +
                            reader.Name() + "\"");
-        EndProcess(1);
+        ChildListReader::EndProcess(1);
         return nullptr;
     }
     const auto& table = KindTable();

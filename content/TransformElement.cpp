@@ -1,8 +1,5 @@
 #include "content/TransformElement.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "content/ChildListReader.h"
 #include "content/ContentUtil.h"
 #include "content/SceneContentElement.h"
@@ -23,19 +20,6 @@ constexpr std::string_view kUnknownKind5 = "\" at line ";
 constexpr std::string_view kNotAnElement1 = "A transform list holds elements only, found ";
 constexpr std::string_view kNotAnElement2 = " \"";
 constexpr std::string_view kNotAnElement3 = "\" at line ";
-
-// The list reader's way of ending the process, so that a test's exit hook
-// sees this too.
-void EndProcess(int code) {
-    ChildListReader::ExitHook hook = ChildListReader::SetExitHook({});
-    ChildListReader::SetExitHook(hook);
-    if (hook) {
-        hook(code);
-        return;
-    }
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
 
 template <class T>
 std::shared_ptr<TransformElement> ReadKind(engine::XmlReader& reader) {
@@ -61,7 +45,7 @@ std::shared_ptr<TransformElement> TransformElement::Create(engine::XmlReader& re
         engine::Debug::Log(std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) +
                            std::string(kNotAnElement2) + reader.Name() + std::string(kNotAnElement3) +
                            engine::FormatInt(reader.LineNumber()));
-        EndProcess(1);
+        ChildListReader::EndProcess(1);
         return nullptr;
     }
     const std::string& name = reader.Name();
