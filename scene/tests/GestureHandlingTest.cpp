@@ -46,6 +46,7 @@
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 #include "scene/TutorialHints.h"
+#include "scene/tests/SceneTestSupport.h"
 
 namespace game {
 namespace {
@@ -175,15 +176,8 @@ protected:
         source_->Prepare();
         controller_->SetHost(source_);
 
-        engine::XmlReader reader = engine::XmlReader::FromString(LevelText(), "level.xml");
-        reader.MoveToContent();
-        level_ = DocumentElement::ReadRoot(reader);
+        level_ = testing::ReadLevelWithSoundRules(LevelText(), "level.xml", SoundRulesText(), "rules.xml");
         ASSERT_NE(level_, nullptr);
-        rules_ = engine::Object::New<engine::TextAsset>(SoundRulesText());
-        rules_->set_name("rules.xml");
-        std::vector<engine::TextAsset*> documents{rules_};
-        level_->LoadSoundRules(documents);
-        level_->FinishSoundRules();
         controller_->LoadLevel(level_.get());
         controller_->ApplyLevelSounds();
         controller_->StartPlay(false);  // p lands in (0, 0)
@@ -282,7 +276,6 @@ protected:
     SceneController* controller_ = nullptr;
     BoardGestureSource* source_ = nullptr;
     std::shared_ptr<DocumentElement> level_;
-    engine::TextAsset* rules_ = nullptr;
     std::vector<std::string> log_;
     std::string lastSound_;
     std::size_t hapticTicks_ = 0;

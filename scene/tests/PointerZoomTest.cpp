@@ -54,6 +54,7 @@
 #include "scene/InputEvent.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/tests/SceneTestSupport.h"
 
 namespace game {
 namespace {
@@ -194,15 +195,8 @@ protected:
         controller_->SetHost(source_);
         controller_->AddListener(&hover_);
 
-        engine::XmlReader reader = engine::XmlReader::FromString(LevelText(), "level.xml");
-        reader.MoveToContent();
-        level_ = DocumentElement::ReadRoot(reader);
+        level_ = testing::ReadLevelWithSoundRules(LevelText(), "level.xml", SoundRulesText(), "rules.xml");
         ASSERT_NE(level_, nullptr);
-        rules_ = engine::Object::New<engine::TextAsset>(SoundRulesText());
-        rules_->set_name("rules.xml");
-        std::vector<engine::TextAsset*> documents{rules_};
-        level_->LoadSoundRules(documents);
-        level_->FinishSoundRules();
         controller_->LoadLevel(level_.get());
         controller_->ApplyLevelSounds();
         controller_->StartPlay(false);  // p lands in (0, 0)
@@ -296,7 +290,6 @@ protected:
     BoardGestureSource* source_ = nullptr;
     HoverRecorder hover_;
     std::shared_ptr<DocumentElement> level_;
-    engine::TextAsset* rules_ = nullptr;
 };
 
 TEST_F(PointerTest, ScreenPointsMapToBoardPositionsAndCellsThroughTheSceneCamera) {

@@ -36,6 +36,7 @@
 #include "foundation/Tween.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/tests/SceneTestSupport.h"
 
 namespace game {
 namespace {
@@ -155,16 +156,7 @@ protected:
     }
 
     std::shared_ptr<DocumentElement> ReadLevel(const std::string& prefix, const std::string& rules) {
-        engine::XmlReader reader = engine::XmlReader::FromString(LevelText(prefix), prefix + "level.xml");
-        reader.MoveToContent();
-        std::shared_ptr<DocumentElement> level = DocumentElement::ReadRoot(reader);
-        if (level == nullptr) return nullptr;
-        auto* asset = engine::Object::New<engine::TextAsset>(rules);
-        asset->set_name(prefix + "rules.xml");
-        std::vector<engine::TextAsset*> list{asset};
-        level->LoadSoundRules(list);
-        level->FinishSoundRules();
-        return level;
+        return testing::ReadLevelWithSoundRules(LevelText(prefix), prefix + "level.xml", rules, prefix + "rules.xml");
     }
 
     // The start-up order: the level, its sounds, play.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "content/ConditionElement.h"
+#include "content/DocumentElement.h"
 #include "content/IContentBehaviour.h"
 #include "content/ContentElement.h"
 #include "content/NodeDefinition.h"
@@ -34,6 +35,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
+#include "engine/TextAsset.h"
 #include "engine/XmlReader.h"
 #include "scene/ContentBehaviour.h"
 #include "scene/IConditionBehaviour.h"
@@ -42,6 +44,25 @@
 #include "scene/SceneNode.h"
 
 namespace game::testing {
+
+// Reads a level and takes its sound rules from one rules document, as the
+// start-up does with the bundled documents; null when the level does not
+// read.
+inline std::shared_ptr<DocumentElement> ReadLevelWithSoundRules(const std::string& levelText,
+                                                                const std::string& levelName,
+                                                                const std::string& rulesText,
+                                                                const std::string& rulesName) {
+    engine::XmlReader reader = engine::XmlReader::FromString(levelText, levelName);
+    reader.MoveToContent();
+    std::shared_ptr<DocumentElement> level = DocumentElement::ReadRoot(reader);
+    if (level == nullptr) return nullptr;
+    auto* rules = engine::Object::New<engine::TextAsset>(rulesText);
+    rules->set_name(rulesName);
+    std::vector<engine::TextAsset*> documents{rules};
+    level->LoadSoundRules(documents);
+    level->FinishSoundRules();
+    return level;
+}
 
 // The behaviour panel b's scene binds: it answers conditions on its binding
 // with Answer and reports a change while Changed is set.
