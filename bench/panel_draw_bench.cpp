@@ -23,6 +23,7 @@
 
 #include "app/GameManager.h"
 #include "bench/CountingAllocator.h"
+#include "bench/FourPanelBoard.h"
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "content/FrameTable.h"
@@ -161,22 +162,9 @@ public:
         controller = go->AddComponent<SceneController>();
         controller->set_enabled(false);
         controller->Init(350.0f, 350.0f);
-        const std::string text =
-            "<level id=\"level\" format=\"1\" name=\"level\" text-a=\"Bench\" text-b=\"Four panels\" start=\"a\" "
-            "prologue-goal=\"\" board-goal=\"\"><panels>" +
-            PanelText("a", fade) + PanelText("b", fade) + PanelText("c", fade) + PanelText("d", fade) +
-            "</panels></level>";
-        engine::XmlReader reader = engine::XmlReader::FromString(text, "bench-panels.xml");
-        reader.MoveToContent();
-        level = game::DocumentElement::ReadRoot(reader);
-        controller->LoadLevel(level.get());
-        controller->StartPlay(false);
-        const char* others[] = {"b", "c", "d"};
-        const CellCoord cells[] = {{0, 1}, {1, 0}, {1, 1}};
-        for (int i = 0; i < 3; ++i) {
-            auto* definition = dynamic_cast<game::NodeDefinition*>(game::ContentElement::FindById(others[i]));
-            controller->PlaceNode(controller->GetNode(definition), cells[i]);
-        }
+        level = LoadFourPanelBoard(
+            *controller, PanelText("a", fade) + PanelText("b", fade) + PanelText("c", fade) + PanelText("d", fade),
+            "bench-panels.xml");
         for (int i = 0; i < 10; ++i) controller->Tick();
         for (const auto& [definition, node] : controller->GetNodes()) {
             (void)definition;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/CountingAllocator.h"
+#include "bench/FourPanelBoard.h"
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "engine/GameObject.h"
@@ -60,21 +61,9 @@ public:
         // The benchmark runs the tick itself.
         controller->set_enabled(false);
         controller->Init(350.0f, 350.0f);
-        const std::string text =
-            "<level id=\"level\" format=\"1\" name=\"level\" text-a=\"Bench\" text-b=\"Four panels\" start=\"a\" "
-            "prologue-goal=\"\" board-goal=\"\"><panels>" +
-            PanelText("a", "b") + PanelText("b", "c") + PanelText("c", "d") + PanelText("d", "a") + "</panels></level>";
-        engine::XmlReader reader = engine::XmlReader::FromString(text, "bench-level.xml");
-        reader.MoveToContent();
-        level = game::DocumentElement::ReadRoot(reader);
-        controller->LoadLevel(level.get());
-        controller->StartPlay(false);
-        const char* others[] = {"b", "c", "d"};
-        const CellCoord cells[] = {{0, 1}, {1, 0}, {1, 1}};
-        for (int i = 0; i < 3; ++i) {
-            auto* definition = dynamic_cast<game::NodeDefinition*>(game::ContentElement::FindById(others[i]));
-            controller->PlaceNode(controller->GetNode(definition), cells[i]);
-        }
+        level = LoadFourPanelBoard(
+            *controller, PanelText("a", "b") + PanelText("b", "c") + PanelText("c", "d") + PanelText("d", "a"),
+            "bench-level.xml");
         for (const auto& [definition, node] : controller->GetNodes()) {
             (void)node;
             if (!controller->HasCell(definition)) problem = "not on the board: " + definition->GetName();
