@@ -68,7 +68,7 @@ public:
     using ElementList = std::vector<std::shared_ptr<ContentElement>>;
     using NamedItems = NamedCollectionElement::Table;
 
-    // The lists whose items are of kinds still to come.
+    // The lists whose items an installed factory may make (SetItemFactory).
     enum class List { ListB, ListC, BoardImages, Variants };
 
     static constexpr engine::Color32 BackgroundColor{242, 242, 240, 255};
