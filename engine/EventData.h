@@ -93,7 +93,13 @@ public:
     std::vector<Ref<GameObject>> hovered;
     // The object that took the press (handles pointer-down or, without one,
     // clicks), the object actually under the press, and the previous one
-    // pressed (for click counting).
+    // pressed (for click counting): set the pressed object through
+    // SetPointerPress, which keeps the one it replaces as lastPress.
+    void SetPointerPress(GameObject* object) {
+        if (pointerPress.Get() == object) return;
+        lastPress = pointerPress;
+        pointerPress = object;
+    }
     Ref<GameObject> pointerPress;
     Ref<GameObject> rawPointerPress;
     Ref<GameObject> lastPress;

@@ -73,7 +73,7 @@ void PointerInputModule::ProcessDrag(PointerEventData& data) {
         // click can come of this press.
         ExecuteEvents::Execute(data.pointerPress.Get(), data, &IPointerUpHandler::OnPointerUp);
         data.eligibleForClick = false;
-        data.pointerPress = nullptr;
+        data.SetPointerPress(nullptr);
         data.rawPointerPress = nullptr;
     }
     ExecuteEvents::Execute(data.pointerDrag.Get(), data, &IDragHandler::OnDrag);
