@@ -61,7 +61,8 @@ enum class RootRead { OnWorker, Synchronous };
 // the way out, also when a content error ends the read.
 std::shared_ptr<DocumentElement> ReadDocument(const std::string& text, const std::string& sourceName,
                                               RootRead mode) {
-    engine::XmlReader reader = engine::XmlReader::FromString(text, sourceName);
+    // The text outlives the read: no copy of a document of any size.
+    engine::XmlReader reader = engine::XmlReader::Borrowing(text, sourceName);
     std::shared_ptr<DocumentElement> root;
     if (reader.MoveToContent() == engine::XmlNodeType::None) {
         engine::Debug::LogError(Place(sourceName, reader.LineNumber()) +
