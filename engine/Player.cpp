@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
+#include "engine/AudioDevice.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Coroutine.h"
@@ -113,6 +114,8 @@ void Player::RunFrame() {
         RunCallbacks(Phase::Render);
         CoroutineScheduler::Resume(CoroutineScheduler::Phase::EndOfFrame);
         Object::ProcessPendingDestroys();
+        // The sound device hears the frame as it ended.
+        AudioDevice::Publish();
         Time::EndFrame();
         HandleQuit();
         BehaviourRunner::Compact();
@@ -200,6 +203,7 @@ void Player::Reset() {
         }
         Object::DestroyAllObjects();
         CoroutineScheduler::Reset();
+        AudioDevice::Reset();
     }
     BehaviourRunner::Compact();
     Time::Reset();
