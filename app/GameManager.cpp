@@ -9,6 +9,7 @@
 #include "app/CreditsRoll.h"
 #include "app/GameManagerInternal.h"
 #include "app/GameSettings.h"
+#include "app/Localizer.h"
 #include "app/SlideShow.h"
 #include "app/StoryEventListener.h"
 #include "audio/RandomClipPlayer.h"
@@ -85,9 +86,13 @@ void GameManager::Awake() {
     // 4. Achievements and the cloud save status.
     Achievements::Initialize();
     CloudSaveStatus::Init();
-    // 5. The settings are read before anything else touches them (the
-    // localizer's load reads the language from them).
-    GameSettings::GetLanguage();
+    // 5. The localizer's load reads the language, and so the settings file,
+    // before anything else touches the settings.
+    if (Localizer* localizer = Localizer::Instance()) {
+        localizer->Load();
+    } else {
+        GameSettings::GetLanguage();
+    }
     // 6. The interface level, both volumes and the title music.
     if (engine::AudioMixer* mixer = m_mixerGroup ? m_mixerGroup->audioMixer() : nullptr) {
         mixer->SetFloat(InterfaceVolumeParameter, 0.0f);
