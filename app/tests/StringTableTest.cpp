@@ -64,8 +64,9 @@ TEST_F(StringTableTest, EveryLanguageHasAFontWithAllItsCharacters) {
         for (const auto& [key, entry] : localizer->entries()) {
             std::string text = entry.m_texts[static_cast<std::size_t>(i)].value_or("");
             if (i == Localizer::ArabicLanguage) text = platform::ArabicShaper::Shape(text);
+            const std::string& name = key;
             engine::ForEachCodePoint(text, [&](char32_t c) {
-                EXPECT_TRUE(font->HasCharacter(c)) << key << ": U+" << std::hex << static_cast<unsigned>(c);
+                EXPECT_TRUE(font->HasCharacter(c)) << name << ": U+" << std::hex << static_cast<unsigned>(c);
             });
         }
     }
