@@ -223,7 +223,11 @@ engine::IEnumerator GameManager::StartupSequence() {
             while (m_slideShow && !m_slideShow->IsFinished()) co_yield engine::WaitForEndOfFrame();
             // 5. The scene.
             if (m_sceneRoot && m_gestureSource) {
-                SceneController* controller = m_sceneRoot->AddComponent<SceneController>();
+                // On an object of its own under the play area: the board's
+                // placement then leaves the gesture source's area alone.
+                engine::GameObject* board =
+                    engine::GameObject::CreateWithRect("SceneController", m_sceneRoot->transform());
+                SceneController* controller = board->AddComponent<SceneController>();
                 m_sceneController = controller;
                 const engine::Vector2 view = DocumentElement::ViewSizeVector;
                 controller->Init(view.x, view.y);
