@@ -131,7 +131,11 @@ void GameManager::Awake() {
     // 10. The objects hidden at start.
     if (m_hiddenAtStartA) m_hiddenAtStartA->SetActive(false);
     if (m_hiddenAtStartB) m_hiddenAtStartB->SetActive(false);
-    // 11. The gesture source on the play area.
+    // 11. The gesture source on the play area. Without a play area there is
+    // no game to boot: the manager serves only the services (time, pauses,
+    // mixer groups), as the lower layers' own tests use it, and runs no
+    // title.
+    m_boots = m_sceneRoot != nullptr;
     if (m_sceneRoot) {
         m_gestureSource = m_sceneRoot->AddComponent<BoardGestureSource>();
         m_gestureSource->Init(GestureHoldMs, &m_gestureFilter, GestureDragDistance);
@@ -151,7 +155,7 @@ void GameManager::PublishSharedSprites() const {
 
 void GameManager::Update() {
     // 1. The title state machine.
-    RunTitle();
+    if (m_boots) RunTitle();
 
     // 2. Pause accounting, after the title state machine (which may open the
     // menu in this frame).

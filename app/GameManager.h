@@ -414,6 +414,8 @@ private:
     engine::Ref<engine::Graphic> m_fadeImage;
     engine::Ref<engine::AudioSource> m_titleMusic;
     std::unique_ptr<StoryEventListener> m_storyListener;
+    // A play area was set when Awake ran: the title runs.
+    bool m_boots = false;
     int m_titleState = TitleStart;
     float m_stateTime = 0.0f;
     bool m_ready = false;

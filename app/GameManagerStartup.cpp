@@ -153,7 +153,7 @@ engine::IEnumerator GameManager::LoadSpriteSheets() {
         co_yield sheet;
         engine::TextAsset* index = TextOf(sheet);
         if (index == nullptr) {
-            engine::Debug::LogError("Start-up: the sprite sheet index " + path + " is missing");
+            engine::Debug::LogError("Start-up: the sprite sheet \"" + name + "\" has no index at " + path);
             continue;
         }
         try {
@@ -181,7 +181,8 @@ engine::IEnumerator GameManager::SoundRulesLoadRoutine() {
             if (engine::TextAsset* asset = TextOf(text)) {
                 texts.push_back(asset);
             } else {
-                engine::Debug::LogError("Start-up: the sound rules " + path + " are missing");
+                engine::Debug::LogError("Start-up: the sound rules \"" + name + "\" are missing at " + path +
+                                        "; they are left out");
             }
         }
         engine::Resources::UnloadAsset(manifest);

@@ -198,7 +198,8 @@ private:
         }
         // The pointer rests off the play area while the title runs over it.
         engine::Input::SetMousePosition({ParkedPointer, ParkedPointer});
-        engine::LogCapture log(true);
+        // The start-up's errors and warnings are the player's own report.
+        engine::LogCapture log(false);
         // The game's scene, then the title: the game manager's start-up reads
         // the sheets, the content and the sound rules under it.
         BuildGameScene(content);
@@ -217,9 +218,14 @@ private:
                 break;
             }
         }
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Error || line.level == engine::LogLevel::Warning) {
+                err_ << "game: " << line.text << "\n";
+            }
+        }
         const int errors = log.Count(engine::LogLevel::Error);
         if (errors > 0) {
-            err_ << "game: the content reported " << errors << " error(s), see above\n";
+            err_ << "game: the content reported " << errors << " error(s)\n";
             return false;
         }
         if (manager_->GetTitleState() != GameManager::TitlePlay) {
