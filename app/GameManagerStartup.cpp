@@ -204,8 +204,10 @@ void GameManager::StartSoundRulesLoad() { StartCoroutine(SoundRulesLoadRoutine()
 
 engine::IEnumerator GameManager::StartupSequence() {
     const float t0 = engine::Time::realtimeSinceStartup();
-    // 1. Sprite sheets.
+    // 1. Sprite sheets; the hotspot indicators and the default sprite come
+    // from them.
     co_yield LoadSpriteSheets();
+    if (m_frameTable != nullptr) LoadSharedSprites();
     // 2. Content.
     if (m_contentText) {
         const std::string sourceName = engine::Resources::FileOf(m_contentText.Get()).string();
