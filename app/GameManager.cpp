@@ -133,15 +133,15 @@ void GameManager::Awake() {
     if (m_hiddenAtStartB) m_hiddenAtStartB->SetActive(false);
     // 11. The gesture source on the play area. Without a play area there is
     // no game to boot: the manager serves only the services (time, pauses,
-    // mixer groups), as the lower layers' own tests use it, and runs no
-    // title.
+    // the menu flag, mixer groups), as the lower layers' own tests use it,
+    // and runs no title.
     m_boots = m_sceneRoot != nullptr;
     if (m_sceneRoot) {
         m_gestureSource = m_sceneRoot->AddComponent<BoardGestureSource>();
         m_gestureSource->Init(GestureHoldMs, &m_gestureFilter, GestureDragDistance);
     }
-    // 12. The menu closes at the end of the first frame.
-    StartCoroutine(CloseMenuNextFrame());
+    // 12. The menu the title opens closes at the end of the first frame.
+    if (m_boots) StartCoroutine(CloseMenuNextFrame());
 }
 
 void GameManager::SetSharedSprites(const std::array<engine::Sprite*, SharedSpriteCount>& sprites) {
