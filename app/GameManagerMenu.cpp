@@ -14,6 +14,7 @@
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
 #include "engine/Time.h"
+#include "presentation/ScreenOverlayEffect.h"
 #include "scene/SceneController.h"
 
 namespace game {
@@ -35,7 +36,8 @@ void GameManager::ShowMenu(bool open) {
 }
 
 void GameManager::ToggleMenu() {
-    // (Nothing while the screen overlay effect is active, once it exists.)
+    // The ending's overlay owns the screen while it shows.
+    if (ScreenOverlayEffect* overlay = OverlayEffect(); overlay != nullptr && overlay->isActiveAndEnabled()) return;
     ShowMenu(!m_menuOpen);
 }
 
@@ -268,7 +270,7 @@ void GameManager::OnStoryEvent(VariantSelector& selector, ListElement& element) 
 void GameManager::StartEndCredits() {
     s_inGame = false;
     if (CreditsRoll* credits = m_endingCredits.Get()) credits->Show(false);
-    // (The screen overlay effect fades out here once it exists.)
+    if (ScreenOverlayEffect* overlay = OverlayEffect()) overlay->FadeOut();
 }
 
 }  // namespace game

@@ -38,6 +38,7 @@
 #include "engine/TextAsset.h"
 #include "engine/Time.h"
 #include "platform/CloudFileStore.h"
+#include "presentation/ScreenOverlayEffect.h"
 #include "scene/BoardGestureSource.h"
 #include "scene/BoardLayout.h"
 #include "scene/ContentBehaviourRegistry.h"
@@ -331,6 +332,12 @@ private:
         auto* closeSound = shell_->AddComponent<RandomClipPlayer>();
         closeSound->SetClips({Clip(MenuCloseClip)});
         manager_->SetMenuSounds(openSound, closeSound);
+        // The ending's screen overlay, hidden until the scene gives it a
+        // strength.
+        engine::GameObject* overlay = engine::GameObject::CreateWithRect("ScreenOverlay", shell_->transform());
+        overlay->AddComponent<engine::Image>()->set_raycastTarget(false);
+        manager_->SetOverlayEffect(overlay->AddComponent<ScreenOverlayEffect>());
+        overlay->SetActive(false);
         shell_->SetActive(true);
     }
 
