@@ -219,6 +219,10 @@ engine::IEnumerator GameManager::StartupSequence() {
         if (m_contentRoot == nullptr) {
             engine::Debug::Log("Start-up: no content at " + std::to_string(engine::Time::realtimeSinceStartup()) +
                                " s");
+            // The reason names the document and the line of the fault.
+            const std::string why = job->GetFailure();
+            engine::Debug::LogError("Start-up: the main content document could not be read: " +
+                                    (why.empty() ? sourceName : why));
         } else {
             // 3. Sound rules.
             co_yield SoundRulesLoadRoutine();

@@ -1,6 +1,7 @@
 #include "app/HeadlessPlayer.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "app/PlayerScript.h"
 #include "app/SlideShow.h"
 #include "audio/RandomClipPlayer.h"
+#include "content/ContentLoadJob.h"
 #include "content/DocumentElement.h"
 #include "content/FrameTable.h"
 #include "content/NodeDefinition.h"
@@ -61,9 +63,6 @@ constexpr std::string_view StringTablePath = "text/strings";
 // The title has this long at most to reach play: however slowly the
 // worker reads, a hang shows as an error rather than a run that never ends.
 constexpr int MaxTitleFrames = 60000 / HeadlessFrameMs;
-// The worker's read is looked at once a frame; a read that takes this many
-// frames has hung.
-constexpr int MaxLoadFrames = 100000;
 // Where the pointer rests before the script moves it: off the play area.
 constexpr float ParkedPointer = -50.0f;
 // How far the menu's snapshot lowers the music and the scene's sounds.
@@ -205,19 +204,20 @@ private:
         // the sheets, the content and the sound rules under it.
         BuildGameScene(content);
         int frames = 0;
-        int loadFrames = 0;
         bool clockRuns = false;
         while (manager_->GetTitleState() != GameManager::TitlePlay && frames < MaxTitleFrames) {
             if (!clockRuns && (manager_->GetContentRoot() != nullptr || manager_->IsReady())) {
                 UseFrameClock(HeadlessFrameMs);
                 clockRuns = true;
             }
-            engine::Player::RunFrame();
-            if (clockRuns) {
-                ++frames;
-            } else if (++loadFrames > MaxLoadFrames) {
-                break;
+            // However long the document takes: a headless frame costs
+            // nothing, so between frames the main thread waits on the worker
+            // (a frame's length at most) instead of spinning on its CPU.
+            if (const auto* job = shell_->GetComponent<ContentLoadJob>(); job != nullptr && job->IsBusy()) {
+                job->WaitForWorker(std::chrono::milliseconds(HeadlessFrameMs));
             }
+            engine::Player::RunFrame();
+            if (clockRuns) ++frames;
         }
         for (const engine::LogLine& line : log.Lines()) {
             if (line.level == engine::LogLevel::Error || line.level == engine::LogLevel::Warning) {
