@@ -9,14 +9,17 @@
 
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
+#include "engine/AudioDevice.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Guarded.h"
+#include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -109,10 +112,15 @@ void Player::RunFrame() {
         CoroutineScheduler::Resume(CoroutineScheduler::Phase::Update);
         BehaviourRunner::RunLateUpdates();
         Object::ProcessPendingDestroys();
+        // The GUI places its overlay's objects before the canvases rebuild.
+        GuiSystem::RunFrame();
         RunCallbacks(Phase::CanvasUpdate);
         RunCallbacks(Phase::Render);
         CoroutineScheduler::Resume(CoroutineScheduler::Phase::EndOfFrame);
         Object::ProcessPendingDestroys();
+        SceneManager::ApplyPendingLoad();
+        // The sound device hears the frame as it ended.
+        AudioDevice::Publish();
         Time::EndFrame();
         HandleQuit();
         BehaviourRunner::Compact();
@@ -200,10 +208,12 @@ void Player::Reset() {
         }
         Object::DestroyAllObjects();
         CoroutineScheduler::Reset();
+        AudioDevice::Reset();
     }
     BehaviourRunner::Compact();
     Time::Reset();
     Input::Reset();
+    GuiSystem::Reset();
     Application::ClearQuitRequest();
     P().hasQuit = false;
 }

@@ -14,6 +14,7 @@
 #include "app/PlayerScript.h"
 #include "app/tests/SaveFolderFixture.h"
 #include "content/ContentElement.h"
+#include "content/tests/support/ReplicatedContent.h"
 #include "engine/Player.h"
 
 namespace game {
@@ -182,14 +183,14 @@ const std::string kDarkHall =
     "mode prologue\n"
     "cell 0,0: hall [content dark] {lamp=off, door=shut}\n"
     "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-    "variant ending: dark\n";
+    "variant ending: dark\nvariant chapter: chapter1\n";
 // The board's first look: the lit hall in the top-left cell, in lamp light.
 const std::string kLitHall =
     "mode board\n"
     "decor lamp\n"
     "cell 0,0: hall [content lit] {lamp=on, door=shut}\n"
     "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-    "variant ending: dark\n";
+    "variant ending: dark\nvariant chapter: chapter2\n";
 // The hall moved right, the garden left behind with its gate open; the
 // decor turns green.
 const std::string kHallMoved =
@@ -198,7 +199,12 @@ const std::string kHallMoved =
     "cell 0,0: garden [content day] {gate=open}\n"
     "cell 0,1: hall [content lit] {lamp=on, door=shut}\n"
     "cell 1,0: -\ncell 1,1: -\n"
-    "variant ending: dark\n";
+    "variant ending: dark\nvariant chapter: chapter2\n";
+// The same board loaded from a save: the variants are picked afresh over the
+// loaded board, where the garden in its own cell makes chapter 3 (in play
+// the picks follow the panels' content changes, and the garden's cell
+// changes none).
+const std::string kHallMovedLoaded = kHallMoved.substr(0, kHallMoved.size() - 9) + "chapter3\n";
 
 // The prologue's switch, a drag of the hall one cell right.
 const char* const kLightTheHall =
@@ -218,7 +224,7 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
     EXPECT_EQ(Board("step 7: move 215 175"),
               "mode board\ndecor lamp\ncell 0,0: garden [content day] {gate=closed}\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-              "under way: hall dragged\nvariant ending: dark\n");
+              "under way: hall dragged\nvariant ending: dark\nvariant chapter: chapter2\n");
     EXPECT_NE(Board("step 10: release 525 175").find("under way: hall to 0,1\n"), std::string::npos)
         << out_.str();
     EXPECT_EQ(Board("step 11: wait 600"), kHallMoved);
@@ -245,7 +251,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
     // board's first cell.
     EXPECT_EQ(BoardAfter("wait 400"),
               "mode prologue\ncell 0,0: hall [content dark, playing switch] {lamp=off, door=shut}\n"
-              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\nvariant ending: dark\n");
+              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\nvariant ending: dark\nvariant chapter: chapter1\n");
     // The decor comes with the light, as the hall leaves the prologue.
     EXPECT_EQ(BoardAfter("wait 400").find("decor"), std::string::npos);
     EXPECT_EQ(BoardAfter("wait 800").substr(0, std::string("mode board\ndecor lamp\n").size()),
@@ -258,8 +264,8 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "decor garden\n"
               "cell 0,0: hall [content lit] {lamp=on, door=shut} (inside: garden [content day] {gate=open})\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-              "variant ending: dark\n");
-    EXPECT_EQ(BoardAfter("load hall-moved"), kHallMoved);
+              "variant ending: dark\nvariant chapter: chapter2\n");
+    EXPECT_EQ(BoardAfter("load hall-moved"), kHallMovedLoaded);
     // The box dropped onto the key takes it in, and the hall comes into
     // close-up.
     EXPECT_EQ(BoardAfter("wait 3000"),
@@ -269,7 +275,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "cell 0,1: -\n"
               "cell 1,0: garden [content day] {gate=open}\n"
               "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
-              "variant ending: dark\n");
+              "variant ending: dark\nvariant chapter: chapter3\n");
     EXPECT_EQ(Blocks().back().second,
               "mode ending\n"
               "decor daylight\n"
@@ -277,7 +283,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "cell 0,1: -\n"
               "cell 1,0: garden [content day] {gate=open}\n"
               "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
-              "variant ending: light\n");
+              "variant ending: light\nvariant chapter: finale\n");
 
     // The ending is never saved: the step says so and the run goes on.
     std::ifstream demo(options_.script, std::ios::binary);
@@ -375,7 +381,7 @@ TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBa
     EXPECT_EQ(Board("step 8: save"), kHallMoved);
     options_.script.clear();
     ASSERT_EQ(Run(), 0) << err_.str();
-    EXPECT_EQ(out_.str(), "start\n" + kHallMoved);
+    EXPECT_EQ(out_.str(), "start\n" + kHallMovedLoaded);
 
     // Back to the lit hall by dropping the hall onto the garden, saved as
     // the autosave; a fresh start shows that, and the named save brings the
@@ -384,8 +390,8 @@ TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBa
                         "load moved\nload nowhere\n"),
               0)
         << err_.str();
-    EXPECT_EQ(Board("step 7: load moved"), kHallMoved);
-    EXPECT_EQ(Board("step 8: load nowhere"), kHallMoved);
+    EXPECT_EQ(Board("step 7: load moved"), kHallMovedLoaded);
+    EXPECT_EQ(Board("step 8: load nowhere"), kHallMovedLoaded);
     EXPECT_NE(err_.str().find("line 8: there is no save \"nowhere\""), std::string::npos) << err_.str();
     options_.script.clear();
     ASSERT_EQ(Run(), 0) << err_.str();
@@ -422,11 +428,11 @@ TEST_F(HeadlessPlayerTest, ContentThatFailsToLoadEndsTheRunWithTheFileNamed) {
         std::filesystem::copy_file(demo / path, content / path, std::filesystem::copy_options::overwrite_existing);
     };
 
-    // A level cut short is malformed XML.
+    // A level cut short is malformed XML: the reason names the end of the text.
     std::ofstream(content / "content" / "main.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<level id=\"x\"\n";
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(out_.str(), "");
-    EXPECT_NE(err_.str().find("main.xml"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("main.xml, line 3: "), std::string::npos) << "why, and where: " << err_.str();
     restore("content/main.xml");
 
     // A manifest naming a sheet without an index.
@@ -456,6 +462,34 @@ TEST_F(HeadlessPlayerTest, ContentThatFailsToLoadEndsTheRunWithTheFileNamed) {
     options_.content = folder_ / "nowhere";
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(err_.str().find("nowhere"), std::string::npos) << err_.str();
+}
+
+// A large game: the demo's panels, variants and board images copied with ids
+// of their own to well over 2 MB. It loads through the same start-up, the
+// worker reading while the frames wait, and plays the demo's opening as the
+// small document does.
+TEST_F(HeadlessPlayerTest, AMainDocumentOfSeveralMegabytesLoadsThroughTheStartUp) {
+    const std::filesystem::path demo = std::string(GAME_SOURCE_DIR) + "/data/resources";
+    const std::filesystem::path content = folder_ / "large-content";
+    std::filesystem::copy(demo, content, std::filesystem::copy_options::recursive);
+    std::ifstream in(demo / "content" / "main.xml", std::ios::binary);
+    std::ostringstream small;
+    small << in.rdbuf();
+    const std::string large = game::testing::ReplicateContent(small.str(), 2'500'000);
+    ASSERT_GT(large.size(), 2'500'000u);
+    std::size_t panels = 0;
+    for (std::size_t at = large.find("<panel "); at != std::string::npos; at = large.find("<panel ", at + 1)) ++panels;
+    std::ofstream(content / "content" / "main.xml", std::ios::binary | std::ios::trunc) << large;
+    options_.content = content;
+
+    ASSERT_EQ(RunScript(kLightTheHall), 0) << err_.str();
+    EXPECT_NE(err_.str().find(", " + std::to_string(panels) + " panel(s)"), std::string::npos)
+        << panels << " panels expected: " << err_.str();
+    // The board and the demo's own variant read as before; each copy's
+    // variant is listed after them.
+    auto original = [](const std::string& board) { return board.substr(0, board.find("variant ending-r1:")); };
+    EXPECT_EQ(original(Board("start")), kDarkHall);
+    EXPECT_EQ(original(BoardAfter("wait 3400")), kLitHall);
 }
 
 }  // namespace
