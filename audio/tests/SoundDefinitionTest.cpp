@@ -134,7 +134,7 @@ TEST_F(SoundDefinitionTest, AListRefusesOtherChildren) {
         const char* message;
     };
     const Case cases[] = {
-        {"<sound-list id=\"l\" format=\"1\"><third/></sound-list>", "Child refused at line 1"},
+        {"<sound-list id=\"l\" format=\"1\"><third/></sound-list>", "line 1: Child refused"},
         {"<sound-set id=\"s\" format=\"1\">text</sound-set>", "Not a child of a sound definition: Text \"\" (line 1)"},
     };
     for (const Case& c : cases) {

@@ -215,7 +215,7 @@ TEST_F(ConditionElementTest, ExpressionProblemsAreReportedWithTheirLine) {
         {"lit &amp;", "an operand is missing after '&'"},
         {"lit | dark", "\"dark\" names no condition"},
         {"(lit | open", "'(' is not closed"},
-        {"lit)", "')' has no matching '('"},
+        {"lit)", "the text \")\" after a complete operand is ignored"},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -156,7 +156,7 @@ TEST_F(DocumentElementTest, EachRequiredAttributeFailsTheRootWhenMissing) {
         text.erase(at, text.find('"', at + key.size()) + 1 - at);
         LogCapture log;
         EXPECT_EQ(Read(text), nullptr);
-        EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 1", LogLevel::Info));
+        EXPECT_TRUE(log.Contains("line 1: Missing or invalid attributes", LogLevel::Error));
     }
 }
 
@@ -189,14 +189,14 @@ TEST_F(DocumentElementTest, AnUnknownChildOrLooseTextFailsTheRoot) {
         const char* message;
     };
     const Case cases[] = {
-        {"<doors/>\n", "Child refused at line 3: Element \"doors\" inside \"level\""},
-        {"loose text\n", "Unexpected node in level: Text \"\" (line 2)"},
+        {"<doors/>\n", "line 3: Child refused: Element \"doors\" inside \"level\""},
+        {"loose text\n", "line 2: Unexpected node in level: Text \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         LogCapture log;
         EXPECT_EQ(Read(Level(c.children)), nullptr);
-        EXPECT_TRUE(log.Contains(c.message, LogLevel::Info));
+        EXPECT_TRUE(log.Contains(c.message, LogLevel::Error));
     }
 }
 
