@@ -22,7 +22,11 @@ std::string AtLine(int line) { return " (line " + engine::FormatInt(line) + ")";
 template <class T>
 std::shared_ptr<SoundDefinition> Read(engine::XmlReader& reader) {
     auto definition = std::make_shared<T>();
-    if (!definition->ReadElement(reader)) return nullptr;
+    if (!definition->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(definition);
+        return nullptr;
+    }
     return definition;
 }
 

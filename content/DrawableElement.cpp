@@ -210,7 +210,11 @@ std::shared_ptr<DrawableElement> DrawableElement::Create(engine::XmlReader& read
         return nullptr;
     }
     std::shared_ptr<DrawableElement> drawable = MakeKind(found->second);
-    if (!drawable->ReadElement(reader)) return nullptr;
+    if (!drawable->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(drawable);
+        return nullptr;
+    }
     return drawable;
 }
 

@@ -24,7 +24,11 @@ constexpr std::string_view kNotAnElement3 = "\" at line ";
 template <class T>
 std::shared_ptr<TransformElement> ReadKind(engine::XmlReader& reader) {
     auto element = std::make_shared<T>();
-    if (!element->ReadElement(reader)) return nullptr;
+    if (!element->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(element);
+        return nullptr;
+    }
     return element;
 }
 
