@@ -108,13 +108,17 @@ public:
         for (std::size_t i = 0; i < script.steps.size(); ++i) {
             const ScriptStep& step = script.steps[i];
             Play(step);
-            out_ << "step " << step.line << ": " << step.text << "\n" << FormatBoard(*controller_);
+            out_ << "step " << step.line << ": " << EscapeControlBytes(step.text) << "\n" << FormatBoard(*controller_);
             // No frame runs between the build and the print: the records
             // are the pool's until the next scene tick rewinds it.
             if (step.kind == ScriptStepKind::Draw) out_ << Draw(*drawn_[i]);
         }
+        // What loads lazily (a sheet page, a board image, a sound clip, a
+        // reference resolved when first drawn) reports while playing: a
+        // content author's check must fail on it as on a load error.
         if (const int errors = log.Count(engine::LogLevel::Error); errors > 0) {
             err_ << "game: the scene reported " << errors << " error(s) while playing, see above\n";
+            return 1;
         }
         return 0;
     }
@@ -158,8 +162,8 @@ private:
                 if (definition != nullptr && PanelName(*definition) == step.panel) drawn_[i] = definition.get();
             }
             if (drawn_[i] == nullptr) {
-                err_ << "game: " << options_.script.string() << ":" << step.line << ": the level has no panel \""
-                     << step.panel << "\"\n";
+                err_ << "game: " << EscapeControlBytes(options_.script.string()) << ":" << step.line
+                     << ": the level has no panel \"" << EscapeControlBytes(step.panel) << "\"\n";
                 return false;
             }
         }
@@ -214,6 +218,9 @@ private:
         if (errors > 0) {
             err_ << "game: the content reported " << errors << " error(s), see above\n";
             return false;
+        }
+        if (const int warnings = log.Count(engine::LogLevel::Warning); warnings > 0) {
+            err_ << "game: the content reported " << warnings << " warning(s), see above\n";
         }
         const FrameTable* frames = manager_->GetFrameTable();
         err_ << "game: " << sheetCount_ << " sprite sheet(s) with " << (frames != nullptr ? frames->Count() : 0)
@@ -332,8 +339,7 @@ private:
         for (int frame = 0; frame < CloudWaitFrames && !CloudSaveStatus::AllSavesDownloaded(); ++frame) {
             engine::Player::RunFrame();
         }
-        if (SceneController::AutosaveExists()) err_ << "game: play resumes from the autosave\n";
-        controller_->StartPlay(true);
+        ReportAutosave(controller_->StartPlay(true));
         controller_->SetPaused(true);
         source_->SetBoard(controller_);
 
@@ -342,6 +348,22 @@ private:
         gridOrigin_ = BoardLayout(2, 2, view.x, view.y).GetGridRect(*controller_).position();
         MovePointer(ParkedPointer, ParkedPointer, false);
         controller_->SetPaused(false);
+    }
+
+    // What became of the autosave at the start, said after the attempt: a
+    // damaged or refused one has been logged with its reason by then, and
+    // a backup copy used has been named.
+    void ReportAutosave(bool resumed) {
+        const std::string path = SceneController::SavePathOf(SceneController::AutosaveName());
+        const std::string location = CloudSaveStatus::LocationOf(path);
+        if (resumed) {
+            err_ << "game: play resumes from the autosave\n";
+        } else if (platform::CloudFileStore::Shared().IsNonFile(path)) {
+            err_ << "game: " << location << " is not a file; play starts from the beginning\n";
+        } else if (SceneController::AutosaveExists()) {
+            err_ << "game: the autosave " << location
+                 << " could not be loaded; play starts from the beginning\n";
+        }
     }
 
     // The engine's pointer at a board point, as the play area's screen
@@ -371,8 +393,10 @@ private:
                 engine::Player::RunFrame();
                 break;
             case ScriptStepKind::Wait: {
-                const int frames = (step.milliseconds + HeadlessFrameMs - 1) / HeadlessFrameMs;
-                engine::Player::RunFrames(frames);
+                // The script reader keeps waits far below the int range;
+                // the sum is taken wide all the same.
+                const auto frames = (static_cast<long long>(step.milliseconds) + HeadlessFrameMs - 1) / HeadlessFrameMs;
+                engine::Player::RunFrames(static_cast<int>(frames));
                 break;
             }
             case ScriptStepKind::Save:
