@@ -32,8 +32,8 @@ std::string CellText(const CellCoord& cell) {
 
 std::shared_ptr<ConditionElement> ConditionElement::Create(engine::XmlReader& reader) {
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) + " " +
-                           Quoted(reader.Name()) + ContentLineSuffix(reader.LineNumber()));
+        LogContentError(reader, std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) + " " +
+                                    Quoted(reader.Name()));
         ChildListReader::EndProcess(1);
         return nullptr;
     }
@@ -48,7 +48,7 @@ std::shared_ptr<ConditionElement> ConditionElement::Create(engine::XmlReader& re
         group = made.get();
         condition = std::move(made);
     } else {
-        engine::Debug::Log(std::string(kUnknownCondition) + name + ContentLineSuffix(line));
+        LogContentError(reader.SourceName(), line, std::string(kUnknownCondition) + name);
         ConsumeElement(reader);
         return nullptr;
     }

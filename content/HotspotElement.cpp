@@ -91,8 +91,8 @@ bool HotspotElement::ParseAttributes(Attributes& attributes) {
     const Ease* easing = nullptr;
     bool hasEase = TryGetEasing(attributes, words::EaseAttribute, easing);
     if (hasEase && easing == nullptr) {
-        engine::Debug::Log(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
-                           std::string(kUnknownEase) + "\"" + easeText + "\"");
+        LogAttributeError(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                          std::string(kUnknownEase) + "\"" + easeText + "\"");
         hasEase = false;
     } else if (hasEase) {
         easing_ = easing;

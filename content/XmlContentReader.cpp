@@ -187,6 +187,9 @@ std::string_view XmlContentReader::CurrentSourceName() { return currentPlace.sou
 int XmlContentReader::CurrentLine() { return currentPlace.line; }
 
 bool XmlContentReader::ReadChildStamped(engine::XmlReader& reader) {
+    // What a child's reader makes of it (a reference built from a parameter
+    // table, say) is placed at the child.
+    const PlaceScope place(reader.SourceName(), reader.LineNumber());
     try {
         return ReadChild(reader);
     } catch (...) {

@@ -157,9 +157,9 @@ public:
     static bool TryGetObjectOrNull(Attributes& attributes, std::string_view name,
                                    const XmlContentReader* owner, std::optional<T>& out);
 
-    // While ParseAttributes runs on this thread: the document and the line
-    // of the element being read, so that what a taker or an element kind
-    // reports names them; empty and 0 otherwise.
+    // While ParseAttributes or ReadChild runs on this thread: the document
+    // and the line of the element (or child) being read, so that what a
+    // taker or an element kind reports names them; empty and 0 otherwise.
     static std::string_view CurrentSourceName();
     static int CurrentLine();
     // Sets the place for its lifetime (a reader of another document inside

@@ -194,7 +194,7 @@ TEST_F(SoundRuleTableTest, OtherChildrenFailTheTable) {
     };
     const Case cases[] = {
         {"<sound-rules><music/></sound-rules>", "line 1: Child refused: Element \"music\" inside \"sound-rules\""},
-        {"<sound-rules>text</sound-rules>", "Not a sound rule: Text \"\" (line 1)"},
+        {"<sound-rules>text</sound-rules>", "line 1: Not a sound rule: Text \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);

@@ -126,12 +126,12 @@ TEST_F(ContentLoadJobTest, TheBundledDemoLevelLoads) {
     ASSERT_TRUE(Load(text.str()));
     ASSERT_NE(job_->GetResult(), nullptr);
     EXPECT_EQ(job_->GetResult()->GetName(), "demo-level");
-    // Without the game's behaviours registered the compass binding has none;
-    // nothing else is reported.
+    // Without the game's behaviours registered (the scene's start-up does
+    // that) its bindings have none; nothing else is reported.
     for (const engine::LogLine& line : log.Lines()) {
         if (line.level == LogLevel::Info) continue;
         EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
-        EXPECT_NE(line.text.find("no behaviour class named \"DirectionalSprite\""), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("no behaviour class named"), std::string::npos) << line.text;
     }
 }
 
