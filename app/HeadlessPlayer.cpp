@@ -102,9 +102,11 @@ public:
         if (!Boot()) return 1;
         if (!FindDrawnPanels(script)) return 1;
         UseFrameClock(HeadlessFrameMs);
+        // From the start of play: the first frames already draw (and load
+        // the pages and images they need).
+        engine::LogCapture log(true);
         BuildScene();
         out_ << "start\n" << FormatBoard(*controller_);
-        engine::LogCapture log(true);
         for (std::size_t i = 0; i < script.steps.size(); ++i) {
             const ScriptStep& step = script.steps[i];
             Play(step);
