@@ -14,7 +14,6 @@
 #include "content/ContentError.h"
 #include "content/FrameTable.h"
 #include "engine/Debug.h"
-#include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/XmlReader.h"
 #include "presentation/SpriteFrame.h"
@@ -48,6 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)table.Get("no frame of this name");
     }
     game::SpriteFrame::ResetCache();
-    engine::Player::Reset();
     return 0;
 }
