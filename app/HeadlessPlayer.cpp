@@ -292,7 +292,10 @@ private:
 
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
         mixer_ = mixer;
+        // The settings' volumes set the exposed groups; the menu's snapshot
+        // lowers the groups below them, which the volumes leave to it.
         engine::AudioMixerGroup* music = mixer->AddGroup("Music");
+        engine::AudioMixerGroup* tracks = mixer->AddGroup("Tracks", music);
         engine::AudioMixerGroup* effects = mixer->AddGroup("Effects");
         engine::AudioMixerGroup* interface = mixer->AddGroup("Interface");
         engine::AudioMixerGroup* scene = mixer->AddGroup("Scene", effects);
@@ -302,14 +305,14 @@ private:
         mixer->ExposeParameter(std::string(GameManager::InterfaceVolumeParameter), interface);
         engine::AudioMixerSnapshot* closed = mixer->AddSnapshot("MenuClosed");
         engine::AudioMixerSnapshot* open = mixer->AddSnapshot("MenuOpen");
-        open->SetGroupVolume(music, MenuMusicDb);
+        open->SetGroupVolume(tracks, MenuMusicDb);
         open->SetGroupVolume(scene, MenuSceneDb);
 
         engine::GameObject* musicObject = Keep(engine::GameObject::Create("TitleMusic"));
         auto* titleMusic = musicObject->AddComponent<engine::AudioSource>();
         titleMusic->set_clip(Clip(TitleMusicPath));
         titleMusic->set_loop(true);
-        titleMusic->set_outputAudioMixerGroup(music);
+        titleMusic->set_outputAudioMixerGroup(tracks);
 
         // Made inactive so that its Awake, which takes the audio sources of
         // its object, runs once the scene's references are set.
