@@ -348,8 +348,13 @@ private:
     CreditsRoll* MakeCredits(const char* name) {
         engine::GameObject* go = Keep(engine::GameObject::CreateWithRect(name));
         go->AddComponent<engine::RawImage>();
+        static_cast<engine::RectTransform*>(go->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         for (const char* style : {"Default", "Heading"}) {
             engine::GameObject* line = engine::GameObject::CreateWithRect(style, go->transform());
+            // A line spans the roll across.
+            auto* band = static_cast<engine::RectTransform*>(line->transform());
+            band->set_anchorMin({0.0f, 0.5f});
+            band->set_anchorMax({1.0f, 0.5f});
             auto* text = line->AddComponent<engine::Text>();
             text->set_font(Localizer::CurrentFont());
         }
