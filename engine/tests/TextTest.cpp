@@ -6,7 +6,9 @@
 
 #include "engine/CanvasDrawList.h"
 #include "engine/Debug.h"
+#include "engine/Resources.h"
 #include "engine/Shadow.h"
+#include "engine/tests/TempFolder.h"
 #include "engine/tests/UiFixture.h"
 
 namespace engine {
@@ -155,8 +157,21 @@ TEST_F(TextTest, FontsComeFromFontconfigOnceAndFromResourceFiles) {
     Font* cjk = Font::FindSystemFont("Noto Sans CJK JP");
     ASSERT_NE(cjk, nullptr) << "fonts-noto-cjk is not installed";
     EXPECT_TRUE(cjk->HasCharacter(0x65E5));
+    // A font file in the resources, by path without extension.
+    {
+        testing::TempFolder temp;
+        temp.Write("root/fonts/body.ttf", testing::ReadFile(font->file()));
+        ASSERT_TRUE(Resources::SetRoot(temp.path() / "root"));
+        Font* body = Font::Load("fonts/body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(Font::Load("fonts/body"), body);
+        EXPECT_EQ(body->familyName(), "DejaVu Sans");
+        EXPECT_NE(body, font);
+        ASSERT_TRUE(Resources::SetRoot(testing::DemoResources()));
+    }
     LogCapture log;
     EXPECT_EQ(Font::Load("no/such/font"), nullptr);
+    EXPECT_EQ(Font::Load("../escape"), nullptr);
     EXPECT_TRUE(log.Contains("no/such/font", LogLevel::Error));
     EXPECT_EQ(Font::CreateFromFile("/nonexistent.ttf"), nullptr);
     // A destroyed font takes its atlas with it, and a later lookup makes a new one.
