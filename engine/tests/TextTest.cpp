@@ -8,6 +8,7 @@
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/Shadow.h"
+#include "engine/tests/AllocationCounter.h"
 #include "engine/tests/TempFolder.h"
 #include "engine/tests/UiFixture.h"
 
@@ -149,6 +150,21 @@ TEST_F(TextTest, ShadowDrawsAnOffsetCopyBelowTheText) {
     shadow->set_enabled(false);
     Player::RunFrame();
     EXPECT_EQ(MeshOf(t).vertexCount(), 4);
+}
+
+TEST_F(TextTest, ATextRebuiltEveryFrameAllocatesNothingOnceItsGlyphsAreIn) {
+    if (!testing::AllocationCounter::Sanitized()) GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    ASSERT_TRUE(testing::AllocationCounter::Available());
+    Text* t = AddText("Do you want to start a new game? Your progress will be lost.", Rect(0, 0, 200, 100));
+    t->gameObject()->AddComponent<Shadow>();
+    Player::RunFrames(3);
+    testing::AllocationCounter::Start();
+    for (int frame = 0; frame < 20; ++frame) {
+        t->set_color((frame & 1) != 0 ? Color::red() : Color::white());
+        Player::RunFrame();
+    }
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0);
+    EXPECT_GT(MeshOf(t).vertexCount(), 100);
 }
 
 TEST_F(TextTest, FontsComeFromFontconfigOnceAndFromResourceFiles) {
