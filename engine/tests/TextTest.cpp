@@ -157,12 +157,15 @@ TEST_F(TextTest, ATextRebuiltEveryFrameAllocatesNothingOnceItsGlyphsAreIn) {
     ASSERT_TRUE(testing::AllocationCounter::Available());
     Text* t = AddText("Do you want to start a new game? Your progress will be lost.", Rect(0, 0, 200, 100));
     t->gameObject()->AddComponent<Shadow>();
-    Player::RunFrames(3);
+    auto flicker = [t](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            t->set_color((frame & 1) != 0 ? Color::red() : Color::white());
+            Player::RunFrame();
+        }
+    };
+    flicker(4);  // warm up: the rebuild queues reach their size
     testing::AllocationCounter::Start();
-    for (int frame = 0; frame < 20; ++frame) {
-        t->set_color((frame & 1) != 0 ? Color::red() : Color::white());
-        Player::RunFrame();
-    }
+    flicker(20);
     EXPECT_EQ(testing::AllocationCounter::Stop(), 0);
     EXPECT_GT(MeshOf(t).vertexCount(), 100);
 }
