@@ -157,7 +157,7 @@ struct XmlReader::Impl {
 
     // The reader feeds libxml2's push parser this much text at a time and
     // hands out the nodes each stretch gives before it feeds the next.
-    static constexpr std::size_t kChunkSize = 4 * 1024;
+    static constexpr std::size_t kChunkSize = 8 * 1024;
 
     std::string owned;
     std::string_view text;
