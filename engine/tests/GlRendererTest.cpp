@@ -15,12 +15,11 @@
 #include "engine/Mask.h"
 #include "engine/Player.h"
 #include "engine/RawImage.h"
-#include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/StencilMaterial.h"
 #include "engine/Texture2D.h"
 #include "engine/tests/AllocationCounter.h"
-#include "engine/tests/EngineFixture.h"
+#include "engine/tests/UiFixture.h"
 #include "engine/tests/support/RenderTestSupport.h"
 
 namespace engine {
@@ -35,16 +34,13 @@ using testing::RenderScene;
 
 constexpr int kSize = 24;
 
-class GlRendererTest : public EngineTest {
+// The UI fixture's overlay canvas stays empty; the pictures come from the
+// cameras made here (and overlay canvases of their own).
+class GlRendererTest : public UiTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        UiTest::SetUp();
         Screen::SetSize(kSize, kSize);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        StencilMaterial::ClearAll();
-        Screen::Reset();
     }
 
     // A camera drawing the canvas it returns into a new size x size texture,
@@ -66,18 +62,10 @@ protected:
     }
     static RenderTexture* TargetOf(Canvas* canvas) { return canvas->worldCamera()->targetTexture(); }
 
-    // A graphic of type T covering rect of its parent (from the parent's
-    // lower-left corner).
+    // A graphic of type T covering rect of its parent, in a colour.
     template <class T>
     T* Add(const std::string& name, Rect rect, Transform* parent, Color color = Color::white()) {
-        GameObject* go = GameObject::CreateWithRect(name, parent);
-        auto* rt = static_cast<RectTransform*>(go->transform());
-        rt->set_anchorMin(Vector2::zero());
-        rt->set_anchorMax(Vector2::zero());
-        rt->set_pivot(Vector2::zero());
-        rt->set_sizeDelta(rect.size());
-        rt->set_anchoredPosition(rect.position());
-        T* graphic = go->AddComponent<T>();
+        T* graphic = UiTest::Add<T>(name, rect, parent);
         graphic->set_color(color);
         return graphic;
     }
