@@ -197,9 +197,13 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationPause(bool paused) {
     // A game sent to the background may be ended without another message:
-    // a change still waiting for its delayed save is written now. (There is
-    // no social network SDK to report the activation on resume to.)
-    if (paused) GameSettings::FlushPendingSave();
+    // a change still waiting for its delayed save is written now. Back in
+    // front, the social network hears of the activation.
+    if (paused) {
+        GameSettings::FlushPendingSave();
+    } else {
+        ReportActivation(m_resumeActivation);
+    }
 }
 
 void GameManager::OnApplicationQuit() {
