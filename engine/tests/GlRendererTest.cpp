@@ -10,6 +10,7 @@
 
 #include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Mask.h"
@@ -343,6 +344,32 @@ TEST_F(GlRendererTest, ASteadyFrameMakesNoNewDeviceObjects) {
     EXPECT_EQ(steady.textures, 3) << "two render textures and the white texture";
     EXPECT_EQ(steady.passes, 3);
     EXPECT_EQ(steady.drawCalls, first.drawCalls);
+}
+
+// A target GL cannot make is an ordinary failure: logged once, the rest of
+// the frame drawn; device objects dropped with a lost context come back.
+TEST_F(GlRendererTest, GlFailuresAreLoggedOnceAndLostDeviceObjectsAreRemade) {
+    GAME_REQUIRE_GL();
+    Canvas* good = View("good", Color(0.0f, 1.0f, 0.0f, 1.0f), 4);
+    Canvas* huge = View("huge", Color(1.0f, 0.0f, 0.0f, 1.0f), 4);
+    // Far beyond any GL's largest texture.
+    TargetOf(huge)->Release();
+    TargetOf(huge)->set_width(1 << 20);
+    Add<Image>("on huge", Rect(0, 0, 4, 4), huge->transform());
+    LogCapture log;
+    EXPECT_TRUE(Near(Draw(TargetOf(good)).At(1, 1), Color32(0, 255, 0, 255)));
+    const int errors = log.Count(LogLevel::Error);
+    EXPECT_GE(errors, 1);
+    EXPECT_TRUE(log.Contains("\"huge\"", LogLevel::Error));
+    EXPECT_TRUE(Near(Draw(TargetOf(good)).At(1, 1), Color32(0, 255, 0, 255)));
+    EXPECT_EQ(log.Count(LogLevel::Error), errors) << "each failure once";
+
+    // After a lost context every GL name is forgotten and made again.
+    Object::Destroy(huge->worldCamera()->gameObject());
+    renderer().InvalidateDeviceObjects();
+    good->worldCamera()->set_backgroundColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(Near(Draw(TargetOf(good)).At(1, 1), Color32(0, 0, 255, 255)));
+    EXPECT_EQ(log.Count(LogLevel::Error), errors);
 }
 
 }  // namespace
