@@ -7,12 +7,12 @@
 #include "app/Achievements.h"
 #include "app/CloudSaveStatus.h"
 #include "app/GameSettings.h"
+#include "app/ShellServices.h"
 #include "audio/RandomClipPlayer.h"
 #include "content/FrameTable.h"
 #include "presentation/ScreenLayout.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "foundation/GameClock.h"
 #include "foundation/Tween.h"
 
 namespace game {
@@ -63,9 +63,9 @@ void GameManager::Awake() {
     std::vector<engine::AudioSource*> sources;
     GetComponents<engine::AudioSource>(sources);
     m_uiSources.assign(sources.begin(), sources.end());
-    // Tweens and the scene clock read game time from here on, and the
-    // settings save on this object's clock.
-    GameClock::SetSource(&GameManager::GameTime);
+    // Tweens, the scene and the views read game time and the shell's other
+    // services from here on, and the settings save on this object's clock.
+    InstallShellServices();
     GameSettings::AttachHost(this);
 
     // 3. Shader property ids: with the start-up sequence.

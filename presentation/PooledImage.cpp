@@ -1,10 +1,10 @@
 #include "presentation/PooledImage.h"
 
-#include "app/GameManager.h"
 #include "content/HotspotElement.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
+#include "foundation/ShellServices.h"
 
 namespace game {
 
@@ -81,7 +81,7 @@ void PooledImage::Release() {
     // Once per use: an image on the stack has no owner and gets no frames.
     if (m_owner == nullptr) return;
     m_owner->OnIndicatorReleased(this);
-    transform()->SetParent(GameManager::RootTransform(), true);
+    transform()->SetParent(SceneObjects::RootTransform(), true);
     gameObject()->SetActive(false);
     s_freeImages.emplace_back(this);
     m_owner = nullptr;

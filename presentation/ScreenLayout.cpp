@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameManager.h"
 #include "content/DocumentElement.h"
 #include "engine/Screen.h"
+#include "foundation/GameClock.h"
+#include "foundation/ShellServices.h"
 #include "presentation/NodeView.h"
 #include "scene/BoardLayout.h"
 #include "scene/SceneController.h"
@@ -49,7 +50,7 @@ void ChildTransformAnimator::Capture(engine::Transform* parent, const TransformS
 
 bool ChildTransformAnimator::Update(bool hold) {
     if (m_time >= Duration && !hold) return true;
-    if (!hold) m_time += GameManager::FrameDeltaTime();
+    if (!hold) m_time += GameClock::FrameDeltaTime();
     engine::Transform* parent = m_parent.Get();
     const int count = parent != nullptr ? std::min(parent->childCount(), static_cast<int>(m_captured.size())) : 0;
     if (m_time >= Duration) {
@@ -100,15 +101,15 @@ void ScreenLayout::Start() {
     m_parentObject = parent != nullptr ? parent->gameObject() : nullptr;
     m_rectTransform = dynamic_cast<engine::RectTransform*>(own);
     m_parentRectTransform = dynamic_cast<engine::RectTransform*>(parent);
-    m_layoutRoot = GameManager::LayoutRoot();
+    m_layoutRoot = SceneObjects::LayoutRoot();
     m_savedPlacements.clear();
     m_backdrop = own->childCount() > 0 ? own->GetChild(0) : nullptr;
     if (engine::Transform* backdrop = Backdrop()) SetActive(backdrop->gameObject(), false);
-    if (engine::Transform* marker = GameManager::LayoutExtra()) SetActive(marker->gameObject(), false);
+    if (engine::Transform* marker = SceneObjects::LayoutExtra()) SetActive(marker->gameObject(), false);
 }
 
 void ScreenLayout::Layout() {
-    if (GameManager::IsPausedFrame()) return;
+    if (GameClock::IsPausedFrame()) return;
     engine::RectTransform* own = m_rectTransform.Get();
     engine::Transform* zoomLayer = m_zoomLayer.Get();
     if (own == nullptr) return;
@@ -188,7 +189,7 @@ bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transfor
     engine::Transform* backdrop = Backdrop();
     if (backdrop != nullptr) SetActive(backdrop->gameObject(), true);
     m_board = board;
-    engine::Transform* marker = GameManager::LayoutExtra();
+    engine::Transform* marker = SceneObjects::LayoutExtra();
     if (marker != nullptr) SetActive(marker->gameObject(), true);
 
     // The backdrop lines up with the first view.
@@ -277,7 +278,7 @@ void ScreenLayout::FinishZoomOut() {
     m_zoomingOut = false;
     m_hasFocusRect = false;
     if (engine::Transform* backdrop = Backdrop()) SetActive(backdrop->gameObject(), false);
-    if (engine::Transform* marker = GameManager::LayoutExtra()) SetActive(marker->gameObject(), false);
+    if (engine::Transform* marker = SceneObjects::LayoutExtra()) SetActive(marker->gameObject(), false);
 }
 
 void ScreenLayout::Refresh() {
@@ -300,7 +301,7 @@ void ScreenLayout::FocusRect(engine::Rect r) {
     const engine::Vector3 p{r.x - b->pivot().x * br.width, (br.height - r.height - r.y) - b->pivot().y * br.height,
                             0.0f};
     m_contentAnimator.OverrideCapturedPosition(own->InverseTransformPoint(b->TransformPoint(p)));
-    if (engine::Transform* marker = GameManager::LayoutExtra()) {
+    if (engine::Transform* marker = SceneObjects::LayoutExtra()) {
         marker->set_localPosition(
             engine::Vector3::Lerp(m_extraStart, p, m_contentAnimator.GetTime() / ChildTransformAnimator::Duration));
     }

@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Achievements.h"
-#include "app/FadeIndicator.h"
-#include "app/GameManager.h"
-#include "app/GameSettings.h"
-#include "app/Haptics.h"
 #include "audio/AudioChannelManager.h"
 #include "audio/SoundDirector.h"
 #include "content/ContentUtil.h"
@@ -33,6 +28,7 @@
 #include "foundation/EnvSetting.h"
 #include "foundation/PlatformInfo.h"
 #include "foundation/RectD.h"
+#include "foundation/ShellServices.h"
 #include "foundation/TransformUtil.h"
 #include "foundation/TuningValues.h"
 #include "presentation/CameraTargetSlot.h"
@@ -51,6 +47,7 @@
 #include "scene/SceneControllerListeners.h"
 #include "scene/SceneHost.h"
 #include "scene/SceneNode.h"
+#include "scene/ShellServices.h"
 #include "scene/TutorialHints.h"
 #include "scene/VariantWatchers.h"
 
@@ -444,9 +441,9 @@ void SceneController::SetPaused(bool paused) {
     audio_->SetPaused(paused);
     paused_ = paused;
     if (drag_->IsDragging() && pickedNode_ != nullptr) {
-        Achievements::IncrementActionCount();
+        ActionCounter::IncrementActionCount();
         DropPiece(*pickedNode_, drag_->GetRect(), drag_->GetStartCell());
-        Haptics::ImpactLight();
+        HapticCues::ImpactLight();
     }
     drag_->End();
     pickedNode_ = nullptr;
@@ -454,7 +451,7 @@ void SceneController::SetPaused(bool paused) {
 
 void SceneController::RestartLevel() {
     modeOnePending_ = false;
-    if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->Refresh();
+    if (ScreenLayout* screen = SceneShell::ScreenLayout()) screen->Refresh();
     zoomCell_ = CellCoord::Unset;
     LoadLevel(level_);
     if (level_ != nullptr) {
@@ -477,7 +474,7 @@ void SceneController::Update() {
 void SceneController::Tick() {
     if (zoomCell_.IsSet() && !PlatformInfo::IsDefaultDevice()) CancelZoom();
     if (modeOnePending_) {
-        ScreenLayout* screen = GameManager::ScreenLayout();
+        ScreenLayout* screen = SceneShell::ScreenLayout();
         if (screen == nullptr || !screen->IsAnimating()) {
             modeOnePending_ = false;
             mode_ = SceneMode::Prologue;
@@ -863,7 +860,7 @@ void SceneController::HandleGesture(const InputEvent& event) {
             break;
         case InputEventKind::Tap:
             if (!accepting) break;
-            Achievements::IncrementActionCount();
+            ActionCounter::IncrementActionCount();
             if (frame - lastGestureFrame_ > BusyIndicatorQuietFrames) ShowBusyIndicator(p.x, p.y);
             Activate(p.x, p.y, 0.0);
             break;
@@ -873,7 +870,7 @@ void SceneController::HandleGesture(const InputEvent& event) {
                 (mode_ == SceneMode::Closeup || mode_ == SceneMode::Ending)) {
                 // In close-up the one panel's hotspot nearest to the board
                 // centre answers, wherever the double tap was.
-                Achievements::IncrementActionCount();
+                ActionCounter::IncrementActionCount();
                 if (frame - lastGestureFrame_ > BusyIndicatorQuietFrames) ShowBusyIndicator(p.x, p.y);
                 Activate(CloseUpPoint, CloseUpPoint, CloseUpReach);
             } else if (!IsDragging()) {
@@ -904,9 +901,9 @@ void SceneController::HandleGesture(const InputEvent& event) {
         case InputEventKind::DragEnd:
             lastGestureFrame_ = frame;
             if (drag_->IsDragging() && pickedNode_ != nullptr) {
-                Achievements::IncrementActionCount();
+                ActionCounter::IncrementActionCount();
                 DropPiece(*pickedNode_, drag_->GetRect(), drag_->GetStartCell());
-                Haptics::ImpactLight();
+                HapticCues::ImpactLight();
             }
             drag_->End();
             pickedNode_ = nullptr;
@@ -943,13 +940,13 @@ void SceneController::ShowBusyIndicator(float x, float y) {
     const engine::Vector2 corner(centre.x - 0.35f * r.width, centre.y - 0.35f * r.height);
     engine::Vector2 screen;
     BoardToScreen(corner, screen);
-    FadeIndicator::ShowAt(screen.x, screen.y);
+    SceneShell::ShowFadeIndicator(screen.x, screen.y);
     lastGestureFrame_ = engine::Time::frameCount();
 }
 
 void SceneController::Activate(float x, float y, double limit) {
-    GameManager* shell = GameManager::Instance();
-    auto play = [shell](RandomClipPlayer* (GameManager::*sound)() const) {
+    ISceneShell* shell = SceneShell::Get();
+    auto play = [shell](RandomClipPlayer* (ISceneShell::*sound)() const) {
         if (shell != nullptr) shell->PlayUiSound((shell->*sound)());
     };
     const CellCoord cell = layout_->CellAt(*this, {x, y});
@@ -966,13 +963,13 @@ void SceneController::Activate(float x, float y, double limit) {
             return;
         }
         node->StartNudge(local.x, local.y);
-        if (!GameSettings::GetOption()) return;
+        if (!SettingsValues::GetOption()) return;
         if (node->IsSettled()) {
             const bool hint = node->FindHotspot(HintHotspotKind) != nullptr;
-            play(hint ? &GameManager::TapHintSound : &GameManager::TapSound);
-            if (hint) Haptics::ImpactLight();
+            play(hint ? &ISceneShell::TapHintSound : &ISceneShell::TapSound);
+            if (hint) HapticCues::ImpactLight();
         } else {
-            play(&GameManager::IndicatorSound);
+            play(&ISceneShell::IndicatorSound);
         }
         return;
     }
@@ -987,9 +984,9 @@ void SceneController::Activate(float x, float y, double limit) {
             if (each->FindHotspot(HintHotspotKind) != nullptr) hint = true;
         }
     }
-    if (!GameSettings::GetOption()) return;
-    play(hint ? &GameManager::TapHintSound : &GameManager::TapSound);
-    if (hint) Haptics::ImpactLight();
+    if (!SettingsValues::GetOption()) return;
+    play(hint ? &ISceneShell::TapHintSound : &ISceneShell::TapSound);
+    if (hint) HapticCues::ImpactLight();
 }
 
 SceneNode* SceneController::PickUp(CellCoord cell) {
@@ -1038,9 +1035,9 @@ void SceneController::FollowDrag() {
     if (picked == nullptr) return;
     const engine::Rect rect = drag_->GetRect();
     NodeView* view = picked->GetView();
-    engine::Transform* root = GameManager::LayoutRoot();
+    engine::Transform* root = SceneObjects::LayoutRoot();
     if (view != nullptr && root != nullptr && view->transform()->parent() == root) {
-        if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->FocusRect(rect);
+        if (ScreenLayout* screen = SceneShell::ScreenLayout()) screen->FocusRect(rect);
         return;
     }
     const engine::Vector2 p = BoardPositionOfRect(rect);
@@ -1333,7 +1330,7 @@ void SceneController::UpdateHover() {
         }
     }
     pointerKind_ = kind;
-    GameManager::NotifyNoOp(kind);
+    SceneShell::NotifyNoOp(kind);
 }
 
 void SceneController::UpdateLift() {
@@ -1361,7 +1358,7 @@ void SceneController::CancelZoom() {
     if (zoomedNodes_.empty()) return;
     zoomedNodes_.clear();
     zoomCell_ = CellCoord::Unset;
-    if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->ZoomOut();
+    if (ScreenLayout* screen = SceneShell::ScreenLayout()) screen->ZoomOut();
 }
 
 void SceneController::ToggleZoom(engine::Vector2 board) {
@@ -1373,7 +1370,7 @@ void SceneController::ToggleZoom(engine::Vector2 board) {
     if (top != nullptr && std::find(zoomedNodes_.begin(), zoomedNodes_.end(), top) != zoomedNodes_.end()) {
         CancelZoom();
     } else {
-        ScreenLayout* screen = GameManager::ScreenLayout();
+        ScreenLayout* screen = SceneShell::ScreenLayout();
         if (screen != nullptr && screen->IsAnimating()) return;
         CancelZoom();
         // A copy: zooming changes nothing in the cells, but the stack is
@@ -1381,11 +1378,11 @@ void SceneController::ToggleZoom(engine::Vector2 board) {
         const std::vector<NodeDefinition*> definitions(stack.begin(), stack.end());
         ZoomInto(definitions, cell);
     }
-    Haptics::ImpactLight();
+    HapticCues::ImpactLight();
 }
 
 void SceneController::ZoomInto(const std::vector<NodeDefinition*>& definitions, CellCoord cell) {
-    ScreenLayout* screen = GameManager::ScreenLayout();
+    ScreenLayout* screen = SceneShell::ScreenLayout();
     if (screen != nullptr && screen->IsAnimating()) return;
     zoomedNodes_.clear();
     for (NodeDefinition* definition : definitions) {
@@ -1484,7 +1481,7 @@ void SceneController::ScreenCorners(const engine::RectTransform& rt, engine::Vec
 }
 
 engine::Rect SceneController::ZoomViewScreenRect() {
-    ScreenLayout* screen = GameManager::ScreenLayout();
+    ScreenLayout* screen = SceneShell::ScreenLayout();
     const auto* rt = screen != nullptr ? dynamic_cast<const engine::RectTransform*>(screen->transform()) : nullptr;
     if (rt == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
     engine::Vector2 p0;

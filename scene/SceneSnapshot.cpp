@@ -4,7 +4,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/CloudSaveStatus.h"
 #include "content/ChildListReader.h"
 #include "content/ContentElement.h"
 #include "content/NodeDefinition.h"
@@ -12,6 +11,7 @@
 #include "engine/NumberText.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "scene/ShellServices.h"
 
 namespace game {
 namespace {
@@ -312,12 +312,12 @@ bool SceneSnapshot::Save(std::string_view path) const {
     // damaged disk). Only a copy that verifies is kept, so a spoilt file
     // never overwrites a good backup.
     std::string previous;
-    if (CloudSaveStatus::TryReadText(path, previous)) {
+    if (SaveStore::TryReadText(path, previous)) {
         std::string_view old = WithoutByteOrderMark(previous);
         if (old != text && HasValidChecksum(old))
-            (void)CloudSaveStatus::WriteText(BackupPathOf(path), old);
+            (void)SaveStore::WriteText(BackupPathOf(path), old);
     }
-    return CloudSaveStatus::WriteText(path, text);
+    return SaveStore::WriteText(path, text);
 }
 
 bool SceneSnapshot::TrySave(std::string_view path) const noexcept {
@@ -341,17 +341,17 @@ bool SceneSnapshot::TrySave(std::string_view path) const noexcept {
 // ---- Store and resources ---------------------------------------------------------
 
 std::shared_ptr<SceneSnapshot> SceneSnapshot::LoadFromFile(std::string_view path) {
-    const std::string location = CloudSaveStatus::LocationOf(path);
+    const std::string location = SaveStore::LocationOf(path);
     std::string text;
-    const bool found = CloudSaveStatus::TryReadText(path, text);
+    const bool found = SaveStore::TryReadText(path, text);
     if (found) {
         if (std::shared_ptr<SceneSnapshot> snapshot = Verify(text, location))
             return snapshot;
     }
     const std::string backupPath = BackupPathOf(path);
     std::string backup;
-    if (CloudSaveStatus::TryReadText(backupPath, backup)) {
-        const std::string backupLocation = CloudSaveStatus::LocationOf(backupPath);
+    if (SaveStore::TryReadText(backupPath, backup)) {
+        const std::string backupLocation = SaveStore::LocationOf(backupPath);
         if (std::shared_ptr<SceneSnapshot> snapshot = Verify(backup, backupLocation)) {
             engine::Debug::LogWarning(std::string(kUsedBackup1) + location +
                                       std::string(kUsedBackup2) + backupLocation);
