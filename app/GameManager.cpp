@@ -11,6 +11,7 @@
 #include "audio/RandomClipPlayer.h"
 #include "content/FrameTable.h"
 #include "presentation/ScreenLayout.h"
+#include "presentation/ScreenOverlayEffect.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "foundation/Tween.h"
@@ -45,7 +46,29 @@ std::vector<PendingPause>::iterator FindPendingPause(int sourceId) {
 
 }  // namespace
 
-GameManager::GameManager() = default;
+namespace {
+
+// The views' way up to the instance's references.
+class GameManagerViewServices final : public IViewServices {
+public:
+    engine::Material* ViewMaterialA() const override { return GameManager::ViewMaterialA(); }
+    engine::Material* ViewMaterialB() const override { return GameManager::ViewMaterialB(); }
+    engine::Shader* ViewCameraSetting() const override { return GameManager::ViewCameraSetting(); }
+    engine::Sprite* DefaultSprite() const override { return GameManager::DefaultSprite(); }
+    ScreenOverlayEffect* OverlayEffect() const override { return GameManager::OverlayEffect(); }
+};
+
+GameManagerViewServices& ViewServicesOfInstance() {
+    static GameManagerViewServices services;
+    return services;
+}
+
+}  // namespace
+
+GameManager::GameManager()
+    : m_viewMaterialA(engine::Object::New<engine::Material>(engine::Shader::Find("Unlit/Color"))),
+      m_viewMaterialB(engine::Object::New<engine::Material>(engine::Shader::Find("UI/Tint and Mask"))),
+      m_viewCameraSetting(engine::Shader::Find("Hidden/Blur")) {}
 GameManager::~GameManager() = default;
 
 GameManager* GameManager::Instance() { return TheInstance().Get(); }
@@ -76,6 +99,7 @@ void GameManager::Awake() {
     // parameters and volumes, the slideshow: with the start-up sequence.
     // 8. The shared sprites.
     PublishSharedSprites();
+    ViewServices::Install(&ViewServicesOfInstance());
     // 9.-12. The cursor, the objects hidden at start, the gesture source and
     // the close of the menu at the end of the first frame: with the start-up
     // sequence.
@@ -111,6 +135,7 @@ void GameManager::OnDestroy() {
     // Game time falls back to engine time on its own once the instance is
     // gone, so the clock source stays.
     if (TheInstance().Get() != this) return;
+    if (ViewServices::Installed() == &ViewServicesOfInstance()) ViewServices::Install(nullptr);
     // The pause routines end with this object.
     PendingPauses().clear();
     GameSettings::FlushPendingSave();
@@ -317,6 +342,59 @@ void GameManager::SetScreenLayout(game::ScreenLayout* layout) { m_screenLayout =
 engine::GameObject* GameManager::HintMarker() {
     const GameManager* gm = Instance();
     return gm != nullptr ? gm->m_hintMarker.Get() : nullptr;
+}
+
+engine::Material* GameManager::ViewMaterialA() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_viewMaterialA.Get() : nullptr;
+}
+
+engine::Material* GameManager::ViewMaterialB() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_viewMaterialB.Get() : nullptr;
+}
+
+engine::Shader* GameManager::ViewCameraSetting() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_viewCameraSetting.Get() : nullptr;
+}
+
+engine::Sprite* GameManager::DefaultSprite() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_defaultSprite.Get() : nullptr;
+}
+
+ScreenOverlayEffect* GameManager::OverlayEffect() {
+    const GameManager* gm = Instance();
+    return gm != nullptr ? gm->m_overlayEffect.Get() : nullptr;
+}
+
+void GameManager::SetViewMaterials(engine::Material* a, engine::Material* b) {
+    m_viewMaterialA = a;
+    m_viewMaterialB = b;
+}
+
+void GameManager::SetOverlayEffect(ScreenOverlayEffect* effect) { m_overlayEffect = effect; }
+
+void GameManager::LoadSharedSprites() {
+    std::array<engine::Sprite*, SharedSpriteCount> sprites{};
+    auto spriteOf = [this](std::string_view name) -> engine::Sprite* {
+        SpriteFrame::Ptr frame =
+            m_frameTable != nullptr && m_frameTable->Contains(name) ? m_frameTable->Get(name) : nullptr;
+        engine::Texture2D* texture = frame != nullptr ? frame->GetLoadedTexture() : nullptr;
+        if (texture == nullptr) {
+            engine::Debug::LogError("GameManager: no frame \"" + std::string(name) + "\" for a shared sprite");
+            return nullptr;
+        }
+        const engine::Rect rect(static_cast<float>(frame->GetX()), static_cast<float>(frame->GetY()),
+                                static_cast<float>(frame->GetWidth()), static_cast<float>(frame->GetHeight()));
+        return engine::Sprite::Create(texture, rect, engine::Vector2(0.5f, 0.5f), 100.0f);
+    };
+    for (int i = 0; i < SharedSpriteCount; ++i) {
+        if (!SharedSpriteFrames[i].empty()) sprites[i] = spriteOf(SharedSpriteFrames[i]);
+    }
+    m_defaultSprite = spriteOf(DefaultSpriteFrame);
+    SetSharedSprites(sprites);
 }
 
 engine::Transform* GameManager::RootTransform() {

@@ -12,9 +12,7 @@
 //     activation for the social SDK, the quit request and its dialog;
 //   - the menu: show, toggle and close the menu, the menu button, the
 //     menu's own user-interface sounds and the menu actions;
-//   - the mixer's volume parameters and its menu snapshots;
-//   - references handed out unchanged (materials, shader,
-//     overlay effect) once their types exist.
+//   - the mixer's volume parameters and its menu snapshots.
 #pragma once
 
 #include <array>
@@ -34,12 +32,14 @@
 #include "engine/Transform.h"
 #include "presentation/SpriteFrame.h"
 #include "presentation/SpriteHandle.h"
+#include "presentation/ViewServices.h"
 
 namespace game {
 
 class FrameTable;
 class RandomClipPlayer;
 class ScreenLayout;
+class ScreenOverlayEffect;
 
 // One entry of the mixer-group table, in table order: a sound whose key
 // begins with the prefix is routed to the entry's group.
@@ -142,6 +142,19 @@ public:
     static void SetCursorVisible(bool visible);
     // An empty hook of the instance.
     static void NotifyNoOp(int kind);
+    // What the node views draw with (the views reach them through the
+    // ViewServices the instance installs): the flat material of mesh items,
+    // the tint-and-mask material of every other item, the blur shader of the
+    // nested-view cameras, the sprite of records without one, and the screen
+    // overlay effect. The game manager makes the two materials and takes the
+    // blur shader when it is constructed; the scene set-up may replace them.
+    static engine::Material* ViewMaterialA();
+    static engine::Material* ViewMaterialB();
+    static engine::Shader* ViewCameraSetting();
+    static engine::Sprite* DefaultSprite();
+    static ScreenOverlayEffect* OverlayEffect();
+    static int ColorPropertyId() { return ViewServices::ColorPropertyId(); }
+    static int MaskTexturePropertyId() { return ViewServices::MaskTexturePropertyId(); }
 
     // --- sprite frames
     // The frame of a frame key in the instance's frame table, touched (see
@@ -175,6 +188,20 @@ public:
     void SetLayoutExtra(engine::Transform* marker) { m_layoutExtra = marker; }
     void SetScreenLayout(game::ScreenLayout* layout);
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
+    void SetViewMaterials(engine::Material* a, engine::Material* b);
+    void SetViewCameraSetting(engine::Shader* shader) { m_viewCameraSetting = shader; }
+    void SetDefaultSprite(engine::Sprite* sprite) { m_defaultSprite = sprite; }
+    void SetOverlayEffect(ScreenOverlayEffect* effect);
+    // The shared sprites and the default sprite from the frame table's
+    // frames of these names (SharedSpriteFrames, then DefaultSpriteFrame),
+    // published as SetSharedSprites does: the hotspot indicators' sprites
+    // (an empty name leaves that sprite empty). A frame the table lacks
+    // leaves its sprite empty, with one error line naming it.
+    static constexpr std::array<std::string_view, SharedSpriteCount> SharedSpriteFrames{
+        "indicator\\marker-focused", "indicator\\marker", "indicator\\enter", "indicator\\enter-focused",
+        "", "indicator\\pulse", "", ""};
+    static constexpr std::string_view DefaultSpriteFrame = "indicator\\default";
+    void LoadSharedSprites();
 
     // The settings' delayed save runs on engine time, as a wait in seconds
     // would.
@@ -202,6 +229,11 @@ private:
     engine::Ref<engine::Transform> m_layoutExtra;
     engine::Ref<game::ScreenLayout> m_screenLayout;
     engine::Ref<engine::GameObject> m_hintMarker;
+    engine::Ref<engine::Material> m_viewMaterialA;
+    engine::Ref<engine::Material> m_viewMaterialB;
+    engine::Ref<engine::Shader> m_viewCameraSetting;
+    engine::Ref<engine::Sprite> m_defaultSprite;
+    engine::Ref<ScreenOverlayEffect> m_overlayEffect;
     // The audio sources on this object when Awake ran; they play the
     // interface sounds.
     std::vector<engine::Ref<engine::AudioSource>> m_uiSources;

@@ -7,21 +7,32 @@
 
 #include "content/DocumentElement.h"
 #include "content/HotspotElement.h"
+#include "engine/Canvas.h"
+#include "engine/Debug.h"
 #include "engine/FloatConvert.h"
 #include "engine/Image.h"
+#include "engine/Mathf.h"
+#include "engine/MeshFilter.h"
+#include "engine/Quaternion.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "foundation/GameClock.h"
 #include "foundation/MathUtil.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TuningValues.h"
+#include "presentation/PolygonShape.h"
 #include "presentation/ShellServices.h"
+#include "presentation/SpriteNameResolver.h"
+#include "presentation/ViewServices.h"
 #include "scene/SceneNode.h"
 
 namespace game {
 
 using engine::GameObject;
+using engine::Matrix4x4;
 using engine::RectTransform;
 using engine::Vector2;
+using engine::Vector3;
 
 namespace {
 
@@ -45,6 +56,31 @@ GameObject* CreateUnder(std::string_view name, engine::Transform* parent) {
     go->transform()->SetParent(parent, true);
     return go;
 }
+
+// A material of the view's own, copied from one the shell provides; the
+// engine's UI default when the shell provides none.
+engine::Material* CopyOf(engine::Material* source) {
+    if (source != nullptr) return engine::Object::New<engine::Material>(*source);
+    return engine::Object::New<engine::Material>(*engine::Graphic::defaultGraphicMaterial());
+}
+
+Vector3 Xyz(engine::Vector4 v) { return Vector3(v.x, v.y, v.z); }
+
+float Length4(engine::Vector4 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w); }
+
+// The name of a mesh or sprite item, and of a refused record: its own
+// name, else the texture of its sprite.
+std::string ItemName(const std::string& own, const engine::Sprite* sprite) {
+    if (!own.empty()) return own;
+    if (sprite == nullptr || sprite->texture() == nullptr) return std::string(NodeViewNames::UnnamedItem);
+    return sprite->texture()->name();
+}
+
+// The view's document height: items are placed with y downward from the
+// top of a 350-high view.
+constexpr float kViewHeight = static_cast<float>(DocumentElement::ViewSize);
+
+enum PoolKind { ImageKind = 0, MeshKind, NestedKind, ShapeKind, CameraKind };
 
 }  // namespace
 
@@ -159,6 +195,9 @@ void NodeView::Dispose() {
     if (RectTransform* content = m_contentTransform.Get())
         engine::Object::Destroy(content->gameObject());
     LeaveTicker();
+    // The node goes with the view, before the view object's destruction at
+    // the end of the frame: no redraw in between may ask it for records.
+    m_node = nullptr;
 }
 
 // --- frame
@@ -445,6 +484,372 @@ void NodeView::DrawHotspotIndicator(HotspotElement* hotspot, const RectD& view) 
     const float scale = MathUtil::Lerp(m_indicatorProgress, 0.5f * q, q);
     const SpriteHandle& sprite = isFocused ? focused : normal;
     hotspot->DrawIndicator(GetRectTransform(), sprite.GetSprite().Get(), c.x, c.y, opacity, scale, angle);
+}
+
+// --- redraw
+
+void NodeView::Redraw() {
+    DrawRecord::ReleaseAllOncePerFrame();
+    if (m_node == nullptr) return;
+    const DrawRecordList* list = m_node->BuildDrawList(Matrix4x4::identity());
+    static const DrawRecordList none;
+    Redraw(list != nullptr ? *list : none, m_node->IsSettled(), m_node->IsBusy());
+}
+
+void NodeView::Redraw(const DrawRecordList& list, bool nodeSettled, bool nodeBusy) {
+    RectTransform* view = GetRectTransform();
+    if (RectTransform* content = m_contentTransform.Get()) {
+        content->set_anchorMin(view->anchorMin());
+        content->set_anchorMax(view->anchorMax());
+        content->set_anchoredPosition(view->anchoredPosition() - view->sizeDelta() * 0.05555557f);
+        content->set_sizeDelta(view->sizeDelta());
+    }
+
+    m_cameraCounter = 0.0f;
+    int sibling = 0;
+    for (const DrawRecord* record : list) BuildItem(record, Matrix4x4::identity(), view, sibling, 1, 1, 1.0f);
+
+    if (m_frameMirrorFrame < engine::Time::frameCount()) {
+        if (FrameMirrorGraphic* mirror = m_frameMirror.Get()) mirror->gameObject()->SetActive(false);
+    }
+
+    m_imagePool->ReleaseUnused();
+    m_meshPool->ReleaseUnused();
+    m_nestedPool->ReleaseUnused();
+    m_shapePool->ReleaseUnused();
+    m_cameraPool->ReleaseUnused();
+
+    const float old = m_highlight;
+    m_highlightOn = nodeSettled || nodeBusy;
+    const float delta = engine::Time::deltaTime();
+    m_highlight = m_highlightOn ? std::min(old + delta, 0.25f) : std::max(old - delta, 0.0f);
+    if (m_highlight != old) {
+        if (FrameGraphic* frame = m_frameGraphic.Get()) frame->SetHighlight(m_highlight * 4.0f);
+    }
+}
+
+void NodeView::ReportFullPool(int kind, std::string_view what) {
+    if (poolFullReported_[static_cast<std::size_t>(kind)]) return;
+    poolFullReported_[static_cast<std::size_t>(kind)] = true;
+    engine::Debug::LogWarning("NodeView " + m_viewName + ": more than " + std::to_string(PoolCapacity) + " " +
+                              std::string(what) + " in one frame; the rest are not drawn");
+}
+
+StencilGraphicA* NodeView::NextSpriteItem(const std::string& name, engine::Transform* parent) {
+    StencilGraphicA* g = m_imagePool->Get();
+    if (g != nullptr) {
+        g->set_name(name);
+        g->gameObject()->SetActive(true);
+        g->transform()->SetParent(parent, true);
+        return g;
+    }
+    if (m_imagePool->Count() == PoolCapacity) {
+        ReportFullPool(ImageKind, "sprite items");
+        return nullptr;
+    }
+    g = CreateUnder(name, parent)->AddComponent<StencilGraphicA>();
+    g->set_material(CopyOf(ViewServices::ViewMaterialB()));
+    g->set_raycastTarget(false);
+    m_imagePool->TryAdd(g);
+    return g;
+}
+
+StencilMeshGraphic* NodeView::NextMeshItem(const std::string& name, engine::Transform* parent,
+                                           engine::Color meshColor) {
+    for (;;) {
+        StencilMeshGraphic* g = m_meshPool->Get();
+        if (g == nullptr) {
+            if (m_meshPool->Count() == PoolCapacity) {
+                ReportFullPool(MeshKind, "mesh items");
+                return nullptr;
+            }
+            GameObject* go = CreateUnder(name, parent);
+            g = go->AddComponent<StencilMeshGraphic>();
+            g->set_material(CopyOf(ViewServices::ViewMaterialB()));
+            g->set_raycastTarget(false);
+            g->set_enabled(false);
+            go->AddComponent<engine::MeshFilter>();
+            engine::Material* flat = CopyOf(ViewServices::ViewMaterialA());
+            flat->set_color(meshColor);
+            g->canvasRenderer()->SetMaterial(flat, nullptr);
+            m_meshPool->TryAdd(g);
+            return g;
+        }
+        g->set_name(name);
+        g->gameObject()->SetActive(true);
+        g->transform()->SetParent(parent, true);
+        if (g->GetComponent<engine::MeshFilter>() == nullptr) {
+            engine::Debug::LogError("NodeView: a pooled mesh item has lost its mesh filter");
+            continue;
+        }
+        engine::CanvasRenderer* renderer = g->GetComponent<engine::CanvasRenderer>();
+        if (renderer == nullptr) {
+            engine::Debug::LogError("NodeView: a pooled mesh item has lost its canvas renderer");
+            continue;
+        }
+        if (renderer->GetMaterial() == nullptr) {
+            engine::Debug::LogError("NodeView: a pooled mesh item's canvas renderer has no material");
+            engine::Material* flat = CopyOf(ViewServices::ViewMaterialA());
+            flat->set_color(meshColor);
+            renderer->SetMaterial(flat, nullptr);
+        }
+        return g;
+    }
+}
+
+StencilGraphicB* NodeView::NextNestedItem(const std::string& name, engine::Transform* parent) {
+    StencilGraphicB* g = m_nestedPool->Get();
+    if (g != nullptr) {
+        g->set_name(name);
+        g->gameObject()->SetActive(true);
+        g->transform()->SetParent(parent, false);
+        return g;
+    }
+    if (m_nestedPool->Count() == PoolCapacity) {
+        ReportFullPool(NestedKind, "nested views");
+        return nullptr;
+    }
+    GameObject* go = GameObject::CreateWithRect(name);
+    go->transform()->SetParent(parent, false);
+    g = go->AddComponent<StencilGraphicB>();
+    g->set_material(CopyOf(ViewServices::ViewMaterialB()));
+    g->set_raycastTarget(false);
+    m_nestedPool->TryAdd(g);
+    return g;
+}
+
+PolygonGraphic* NodeView::NextShapeItem(engine::Transform* parent) {
+    PolygonGraphic* g = m_shapePool->Get();
+    if (g != nullptr) {
+        g->set_name(std::string(NodeViewNames::ShapeObject));
+        g->gameObject()->SetActive(true);
+        g->transform()->SetParent(parent, true);
+        return g;
+    }
+    if (m_shapePool->Count() == PoolCapacity) {
+        ReportFullPool(ShapeKind, "shape items");
+        return nullptr;
+    }
+    g = CreateUnder(NodeViewNames::ShapeObject, parent)->AddComponent<PolygonGraphic>();
+    g->set_material(CopyOf(ViewServices::ViewMaterialB()));
+    g->set_raycastTarget(false);
+    m_shapePool->TryAdd(g);
+    return g;
+}
+
+void NodeView::BuildItem(const DrawRecord* r, const Matrix4x4& P, RectTransform* parent, int& sibling, int stencil,
+                         int depth, float factor) {
+    if (r->m_isMarker || DrawRecord::IsEmpty(r)) return;
+    const Matrix4x4 M = P * r->m_transform * r->m_innerTransform;
+    Vector3 scale(Length4(M.GetColumn(0)), Length4(M.GetColumn(1)), Length4(M.GetColumn(2)));
+    if (!engine::Mathf::Approximately(scale.z, 1.0f)) {
+        engine::Debug::Log(std::string(NodeViewNames::RefusedRecord) + ItemName(r->m_name, r->m_sprite.Get()));
+        return;
+    }
+    const float x = M.m03;
+    const float y = M.m13;
+    const engine::Quaternion rotation =
+        engine::Quaternion::Inverse(engine::Quaternion::LookRotation(Xyz(M.GetColumn(2)), Xyz(M.GetColumn(1))));
+    const engine::Quaternion mirror =
+        engine::Quaternion::Inverse(engine::Quaternion::LookRotation(Xyz(M.GetColumn(0)), Xyz(M.GetColumn(1))));
+    if (mirror.eulerAngles().y < 180.0f) scale.x = -scale.x;
+    if (r->m_trace) engine::Debug::Log("NodeView " + m_viewName + ": building " + ItemName(r->m_name, r->m_sprite.Get()));
+    const float opacity = r->m_alpha * factor;
+
+    engine::Graphic* g = nullptr;
+    MaterialSlot* slot = nullptr;
+    RectTransform* itemParent = parent;
+    if (r->m_shape != nullptr) {
+        PolygonGraphic* shape = NextShapeItem(parent);
+        if (shape == nullptr) return;
+        shape->SetShape(r->m_shape->GetOutline(), r->m_shape->GetTriangles(), r->m_shapeRect);
+        shape->SetAllDirty();
+        shape->set_color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        g = shape;
+        slot = &shape->GetMaterialSlot();
+    } else if (r->m_nestedBlur > 0.0f) {
+        engine::RenderTexture* texture = CreateViewCamera(r->m_nested, true, r->m_inContentLayer ? 2 : 1,
+                                                          r->m_inContentLayer, r->m_nestedBlur * 0.7f);
+        const std::string name = r->m_name.empty() ? std::string(NodeViewNames::ViewTexture) : r->m_name;
+        if (r->m_inContentLayer && m_contentTransform.Get() != nullptr) itemParent = m_contentTransform.Get();
+        StencilGraphicB* nested = NextNestedItem(name, itemParent);
+        if (nested == nullptr) return;
+        nested->m_stencilId = stencil;
+        nested->set_texture(texture);
+        nested->set_color(engine::Color(1.0f, 1.0f, 1.0f, opacity));
+        g = nested;
+        slot = &nested->GetMaterialSlot();
+    } else {
+        const std::string name = ItemName(r->m_label, r->m_sprite.Get());
+        StencilGraphicA* image = nullptr;
+        if (r->m_mesh != nullptr) {
+            StencilMeshGraphic* meshItem = NextMeshItem(name, parent, r->m_meshColor);
+            if (meshItem == nullptr) return;
+            engine::CanvasRenderer* renderer = meshItem->GetComponent<engine::CanvasRenderer>();
+            renderer->GetMaterial()->set_color(r->m_meshColor);
+            meshItem->GetComponent<engine::MeshFilter>()->set_mesh(r->m_mesh.Get());
+            renderer->SetMesh(r->m_mesh.Get());
+            image = meshItem;
+        } else {
+            image = NextSpriteItem(name, parent);
+            if (image == nullptr) return;
+        }
+        image->m_stencilId = stencil;
+        engine::Sprite* sprite = r->m_sprite.Get();
+        image->set_sprite(sprite != nullptr ? sprite : ViewServices::DefaultSprite());
+        image->set_color(engine::Color(1.0f, 1.0f, 1.0f, opacity));
+        g = image;
+        slot = &image->GetMaterialSlot();
+    }
+
+    auto* rt = static_cast<RectTransform*>(g->transform());
+    if (!r->m_inContentLayer) rt->SetSiblingIndex(sibling++);
+    rt->set_localScale(scale);
+    rt->set_anchorMin({0.0f, 0.0f});
+    rt->set_anchorMax({0.0f, 0.0f});
+    rt->set_pivot({0.0f, 1.0f});
+    rt->set_offsetMin({0.0f, 0.0f});
+    rt->set_offsetMax(itemParent->sizeDelta());
+    rt->set_anchoredPosition3D({x, kViewHeight - y, 0.0f});
+    rt->set_localRotation(rotation);
+
+    if (r->m_masked != nullptr) {
+        ApplyMaskedChildren(r, g, *slot, rt, stencil, depth, opacity);
+    } else {
+        ApplyTintAndMask(r, g, *slot);
+    }
+    g->SetAllDirty();
+}
+
+void NodeView::ApplyMaskedChildren(const DrawRecord* r, engine::Graphic* g, MaterialSlot& slot, RectTransform* rt,
+                                   int stencil, int depth, float opacity) {
+    if (engine::Mask* mask = slot.m_slotMask.Get(); mask != nullptr && !mask->IsDestroyRequested()) {
+        mask->set_enabled(true);
+    } else {
+        mask = g->gameObject()->AddComponent<engine::Mask>();
+        mask->set_showMaskGraphic(false);
+        slot.m_slotMask = mask;
+    }
+    const Matrix4x4 inner = r->m_innerTransform.inverse();
+    const int childStencil = r->m_independentChildren ? stencil : (stencil | (1 << (depth % 32)));
+    const float childFactor = r->m_independentChildren ? 1.0f : opacity;
+    int childSibling = 0;
+    for (const DrawRecord* child : *r->m_masked) {
+        BuildItem(child, inner, rt, childSibling, childStencil, depth + 1, childFactor);
+    }
+    if (auto* maskable = dynamic_cast<engine::MaskableGraphic*>(g)) {
+        maskable->RecalculateMasking();
+        maskable->RecalculateClipping();
+    }
+}
+
+void NodeView::ApplyTintAndMask(const DrawRecord* r, engine::Graphic* g, MaterialSlot& slot) {
+    engine::Material* mat = g->material();
+    const int tintId = ViewServices::ColorPropertyId();
+    // Written on the item's own material only: its stencil variant reads it
+    // from there when it is drawn, whichever variant the item has now.
+    if (mat->GetColor(tintId) != r->m_tint) mat->SetColor(tintId, r->m_tint);
+    engine::Texture* maskTexture = SpriteNameResolver::GetSharedTexture();
+    if (r->m_nestedBlur > 0.0f && r->m_maskTexture != nullptr) {
+        maskTexture = CreateViewCamera(r->m_maskTexture, false, 0, false, 0.0f);
+    }
+    mat->SetTexture(ViewServices::MaskTexturePropertyId(), maskTexture);
+    if (engine::Mask* mask = slot.m_slotMask.Get(); mask != nullptr) {
+        engine::Object::Destroy(mask);
+        slot.m_slotMask.Reset();
+    }
+}
+
+engine::Camera* NodeView::NextViewCamera() {
+    if (engine::Camera* cam = m_cameraPool->Get()) {
+        cam->gameObject()->set_name(m_viewName);
+        cam->gameObject()->SetActive(true);
+        return cam;
+    }
+    if (m_cameraPool->Count() == PoolCapacity) {
+        ReportFullPool(CameraKind, "view cameras");
+        return nullptr;
+    }
+    GameObject* go = GameObject::Create(m_viewName);
+    auto* cam = go->AddComponent<engine::Camera>();
+    const engine::Camera* main = engine::Camera::main();
+    cam->set_depth((main != nullptr ? main->depth() : 0.0f) - 10.0f);
+    cam->set_orthographicSize(1.0f);
+    cam->set_cullingMask(1);
+    cam->set_useOcclusionCulling(false);
+    const int size = DocumentElement::ViewSize;
+    auto* texture = engine::Object::New<engine::RenderTexture>(size, size, 24, engine::RenderTextureFormat::ARGB32);
+    texture->set_name(std::string(NodeViewNames::ViewTexture));
+    cam->set_targetTexture(texture);
+    cam->set_orthographic(true);
+
+    GameObject* canvasObject = GameObject::CreateWithRect(std::string(NodeViewNames::ViewCanvas));
+    canvasObject->transform()->SetParent(go->transform(), true);
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->set_renderMode(engine::RenderMode::ScreenSpaceCamera);
+    canvas->set_worldCamera(cam);
+    canvasObject->transform()->set_localPosition({0.0f, 0.0f, 1.0f});
+    canvas->UpdateRect();
+
+    GameObject* root = CreateUnder(NodeViewNames::ViewRoot, canvasObject->transform());
+    root->AddComponent<engine::Image>()->set_raycastTarget(false);
+    root->AddComponent<engine::Mask>()->set_showMaskGraphic(false);
+    m_cameraPool->TryAdd(cam);
+    return cam;
+}
+
+engine::RenderTexture* NodeView::CreateViewCamera(const DrawRecordList* list, bool blurOn, int iterations,
+                                                  bool inContent, float blurSize) {
+    engine::Camera* cam = NextViewCamera();
+    if (cam == nullptr) return nullptr;
+    engine::RenderTexture* texture = cam->targetTexture();
+    auto* canvas = cam->GetComponentInChildren<engine::Canvas>(true);
+    auto* canvasRect = static_cast<RectTransform*>(canvas->transform());
+    auto* root = static_cast<RectTransform*>(canvasRect->GetChild(0));
+
+    root->set_localScale({1.0f, 1.0f, 1.0f});
+    root->set_sizeDelta(canvasRect->sizeDelta());
+    root->set_anchorMin({0.0f, 0.0f});
+    root->set_anchorMax({0.0f, 0.0f});
+    root->set_anchoredPosition3D({0.0f, 0.0f, 0.0f});
+    root->set_pivot({0.0f, 0.0f});
+
+    // The blur of the rendered image joins with the engine's camera image
+    // effect.
+    (void)blurOn;
+    (void)iterations;
+    (void)blurSize;
+
+    m_cameraCounter += 1.0f;
+    cam->transform()->set_localPosition({m_cameraCounter, m_cameraRow, -10.0f});
+    m_cameraCounter += 1.0f;
+
+    int sibling = 0;
+    if (inContent) {
+        if (FrameMirrorGraphic* mirror = m_frameMirror.Get()) {
+            auto* mt = static_cast<RectTransform*>(mirror->transform());
+            mt->SetParent(root, true);
+            mt->set_anchorMin({0.0f, 0.0f});
+            mt->set_anchorMax({1.0f, 1.0f});
+            mt->set_anchoredPosition3D({0.0f, 0.0f, 0.0f});
+            mt->set_pivot({0.5f, 0.5f});
+            mt->set_localScale({1.0f, 1.0f, 1.0f});
+            mirror->gameObject()->SetActive(true);
+            m_frameMirrorFrame = engine::Time::frameCount();
+        }
+    }
+    if (list != nullptr) {
+        for (const DrawRecord* record : *list) BuildItem(record, Matrix4x4::identity(), root, sibling, 1, 1, 1.0f);
+    }
+    if (inContent) {
+        // Shrunk to 0.9 about the texture's centre; the content layer's
+        // 1/0.9 enlargement undoes it on screen.
+        root->set_localScale({0.9f, 0.9f, 1.0f});
+        root->set_pivot({0.5f, 0.5f});
+        const Vector2 half = canvasRect->sizeDelta() * 0.5f;
+        root->set_anchoredPosition3D({half.x, half.y, 0.0f});
+    }
+    return texture;
 }
 
 std::string NodeView::ToString() const {

@@ -22,9 +22,13 @@
 // set (fading out 750 ms after it is cleared). Indicators are pooled images
 // their hotspots own; one not drawn again goes back by itself.
 //
-// Still to come, each where the comments below mark its place: the per-frame
-// redraw of the draw records into pooled items and the frame highlight, and
-// the nested-view cameras.
+// Once per frame, while active, the view turns its node's draw records into
+// pooled items (sprites, meshes, shapes and the images of nested views, which
+// pooled cameras render into textures first) and fades the frame's highlight.
+// Objects are reused in build order within each kind; what a frame did not
+// use goes back to its kind's shared free stack. A view never holds more
+// than PoolCapacity objects of one kind: records past that are skipped, with
+// one warning line per kind.
 #pragma once
 
 #include <array>
@@ -38,6 +42,8 @@
 #include "app/PolygonGraphic.h"
 #include "app/StencilGraphics.h"
 #include "engine/Camera.h"
+#include "engine/Matrix4x4.h"
+#include "engine/RenderTexture.h"
 #include "engine/GameObject.h"
 #include "engine/Mask.h"
 #include "engine/Object.h"
@@ -46,6 +52,7 @@
 #include "foundation/IntervalTicker.h"
 #include "foundation/ObjectPool.h"
 #include "foundation/RectD.h"
+#include "presentation/DrawRecord.h"
 #include "presentation/FrameGraphic.h"
 #include "presentation/FrameMirrorGraphic.h"
 #include "presentation/NodeViewBase.h"
@@ -60,6 +67,15 @@ namespace NodeViewNames {
 inline constexpr std::string_view ContentSuffix = " content";
 inline constexpr std::string_view FrameObject = "frame";
 inline constexpr std::string_view FrameMirrorObject = "frame mirror";
+inline constexpr std::string_view ShapeObject = "shape";
+// An item without label whose record has no sprite.
+inline constexpr std::string_view UnnamedItem = "no sprite";
+// The view cameras' render textures, and nested images without a name.
+inline constexpr std::string_view ViewTexture = "view texture";
+inline constexpr std::string_view ViewCanvas = "view canvas";
+inline constexpr std::string_view ViewRoot = "view root";
+// Prefix of the line for a record refused for its depth scale.
+inline constexpr std::string_view RefusedRecord = "NodeView: not drawn, depth scale is not 1: ";
 }  // namespace NodeViewNames
 
 // Forwards the scene's ticks to its view.
@@ -99,8 +115,8 @@ public:
               engine::GameObject* content, float width, float height);
     // Every pooled object of the view goes back to its class's shared free
     // stack (detached from the view's objects, so it outlives them), the
-    // content object is destroyed and the ticker forgets the view. The caller
-    // destroys the view object.
+    // content object is destroyed, the ticker forgets the view and the view
+    // its node. The caller destroys the view object.
     void Dispose();
 
     // --- the frame of the panel (stored, then forwarded to the frame)
@@ -229,11 +245,35 @@ public:
     // view of the run, then 0, 2, 4, ...
     static float NextCameraRow() { return s_nextCameraRow; }
 
+    // --- redraw
+    // The frame's redraw: the draw records are rewound when no one did so in
+    // this frame yet (a paused scene does not tick, and its views would grow
+    // the chain every frame otherwise), then the node's list is built and
+    // drawn as below. A view without node draws nothing.
+    void Redraw();
+    // The redraw of a given list, for a node in that state: the content layer
+    // follows the view, every record becomes an item, the frame mirror hides
+    // unless the node rendered itself nested in this frame, unused objects go
+    // back, and the frame highlight rises over 0.25 s while the node is
+    // settled or busy and falls otherwise.
+    void Redraw(const DrawRecordList& list, bool nodeSettled, bool nodeBusy);
+    // One record as an item under parent, placed by P x its transforms, with
+    // that stencil reference, mask depth and opacity factor; sibling is the
+    // next sibling index under parent. Markers and the empty record draw
+    // nothing.
+    void BuildItem(const DrawRecord* r, const engine::Matrix4x4& P, engine::RectTransform* parent, int& sibling,
+                   int stencil, int depth, float factor);
+    // Renders the records through the next pooled camera into its texture
+    // (blurred when blurOn) and returns that texture. inContent: the node's
+    // own render, with the frame mirror, shrunk to 0.9 about the centre.
+    engine::RenderTexture* CreateViewCamera(const DrawRecordList* list, bool blurOn, int iterations,
+                                            bool inContent, float blurSize);
+
 protected:
     void Start() override;
+    void Update() override { Redraw(); }
     // A view destroyed without Dispose still leaves the ticker.
     void OnDestroy() override;
-    // The per-frame redraw of the node's draw records joins here.
 
 private:
     void LeaveTicker();
@@ -241,6 +281,16 @@ private:
     RectD ViewRect() const;
     // One hotspot's indicator, at its touch area (anchored for markers).
     void DrawHotspotIndicator(HotspotElement* hotspot, const RectD& viewRect);
+    // The items of each kind; null when the pool is full (reported once).
+    StencilGraphicA* NextSpriteItem(const std::string& name, engine::Transform* parent);
+    StencilMeshGraphic* NextMeshItem(const std::string& name, engine::Transform* parent, engine::Color meshColor);
+    StencilGraphicB* NextNestedItem(const std::string& name, engine::Transform* parent);
+    PolygonGraphic* NextShapeItem(engine::Transform* parent);
+    engine::Camera* NextViewCamera();
+    void ReportFullPool(int kind, std::string_view what);
+    void ApplyMaskedChildren(const DrawRecord* r, engine::Graphic* g, MaterialSlot& slot,
+                             engine::RectTransform* rt, int stencil, int depth, float opacity);
+    void ApplyTintAndMask(const DrawRecord* r, engine::Graphic* g, MaterialSlot& slot);
 
     std::string m_viewName;
     SceneNode* m_node = nullptr;
@@ -273,6 +323,9 @@ private:
     float m_cameraRow = 0.0f;
     float m_cameraCounter = 0.0f;
     int m_frameMirrorFrame = -1;
+    // A full pool of a kind has been reported (image, mesh, nested, shape,
+    // camera).
+    std::array<bool, 5> poolFullReported_{};
 
     // The ticker the view is registered with, and its listener there.
     IntervalTicker* m_ticker = nullptr;

@@ -1,5 +1,8 @@
 #include "presentation/OverlayController.h"
 
+#include "presentation/ScreenOverlayEffect.h"
+#include "presentation/ViewServices.h"
+
 namespace game {
 
 void OverlayController::SetPrimarySprite(SpriteHandle* handle) {
@@ -8,6 +11,9 @@ void OverlayController::SetPrimarySprite(SpriteHandle* handle) {
     if (handle != nullptr) m_sprites.assign(3, handle);
 }
 
-void OverlayController::SetStrength(float strength) { m_strength = strength; }
+void OverlayController::SetStrength(float strength) {
+    m_strength = strength;
+    if (ScreenOverlayEffect* effect = ViewServices::OverlayEffect()) effect->Show(strength);
+}
 
 }  // namespace game

@@ -1,11 +1,8 @@
 // The scene controller's holder of the screen-overlay strength and of the
 // level's three overlay images. The scene modes set the strength (1 in the
 // ending, 0 otherwise, values between while they fade); every change goes
-// on to the game manager's screen overlay effect.
-//
-// Still to come: the forwarding to the screen overlay effect, with that
-// effect and the game manager's reference to it; until then the strength is
-// only stored, which is what the forwarding does without an effect.
+// on to the game manager's screen overlay effect (ViewServices); without one
+// the strength is only stored.
 #pragma once
 
 #include <vector>

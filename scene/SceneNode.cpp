@@ -844,8 +844,7 @@ void SceneNode::SetPlaced(bool value) {
         if (!was) NotifyListeners([this](ISceneNodeListener& l) { l.OnPlacementChanged(*this); });
     } else {
         placed_ = false;
-        // Still to come with the view's hotspot indicators: every indicator
-        // of the view is hidden here.
+        if (view != nullptr) view->HideAllIndicators();
     }
     if ((view = GetView()) != nullptr) view->SetVisible(value);
     UpdateHotspots();
@@ -1023,9 +1022,7 @@ bool SceneNode::StartNudge(float x, float y) {
 }
 
 void SceneNode::SetIndicatorMode(int mode) {
-    // Still to come with the view's hotspot indicators: the view takes the
-    // mode.
-    (void)mode;
+    if (NodeView* view = GetView()) view->SetPlacementMode(mode);
 }
 
 bool SceneNode::HasHotspots() const {
