@@ -247,6 +247,8 @@ private:
             ++sheetCount_;
         }
         engine::Resources::UnloadAsset(manifest);
+        // The hotspot indicators and the default sprite come from the sheets.
+        manager_->LoadSharedSprites();
         return true;
     }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the demo's generated pictures: page 1 of the demo sprite sheet
-(sheets/demo/1.png, the frames sheets/demo.xml lists on it) and the board
+"""Writes the demo's generated pictures: pages 1 and 2 of the demo sprite
+sheet (sheets/demo/1.png and 2.png, the frames sheets/demo.xml lists on
+them; page 2 holds the hotspot indicators and the default sprite) and the board
 images (board/<name>.png) that content/main.xml's board-images name. Each
 picture is drawn from plain shapes in fixed colours, so the files come out
 the same on every run. Page 0 of the sheet predates this script and is left
@@ -78,6 +79,41 @@ def page_1(x, y):
     return draw(x % 32, y % 32) if draw else CLEAR
 
 
+# Page 2: 128 x 64, the hotspot indicators and the sprite drawn for a record
+# without one, in the same 32 x 32 cells.
+def ring(x, y, filled):
+    d = (x - 15.5) ** 2 + (y - 15.5) ** 2
+    if filled and d <= 121:
+        return (255, 255, 255, 230)
+    return (255, 255, 255, 230) if 100 <= d <= 196 else CLEAR
+
+
+def arrow(x, y, filled):
+    # Pointing up: a chevron, filled when focused.
+    inside = y >= 6 and abs(x - 15.5) <= (y - 6) * 0.8 and y <= 26
+    edge = inside and (filled or abs(x - 15.5) >= (y - 6) * 0.8 - 3 or y >= 24)
+    return (255, 255, 255, 230) if edge else CLEAR
+
+
+def pulse(x, y):
+    d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+    return (255, 240, 200, max(0, int(220 - d * 14))) if d <= 15.5 else CLEAR
+
+
+def plain(x, y):
+    return (255, 255, 255, 255)
+
+
+PAGE_2 = {(0, 0): lambda x, y: ring(x, y, False), (1, 0): lambda x, y: ring(x, y, True),
+          (2, 0): lambda x, y: arrow(x, y, False), (3, 0): lambda x, y: arrow(x, y, True),
+          (0, 1): pulse, (1, 1): plain}
+
+
+def page_2(x, y):
+    draw = PAGE_2.get((x // 32, y // 32))
+    return draw(x % 32, y % 32) if draw else CLEAR
+
+
 # The board images: a strip for the top edge and one for the left, in the
 # colours of the moment they stand for.
 BOARD = {
@@ -97,7 +133,7 @@ def strip(colour, across):
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "data/resources")
-    outputs = {root / "sheets/demo/1.png": png(128, 64, page_1)}
+    outputs = {root / "sheets/demo/1.png": png(128, 64, page_1), root / "sheets/demo/2.png": png(128, 64, page_2)}
     for name, colour in BOARD.items():
         outputs[root / f"board/{name}-top.png"] = png(64, 8, strip(colour, True))
         outputs[root / f"board/{name}-left.png"] = png(8, 64, strip(colour, False))

@@ -151,6 +151,11 @@ Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {
 
 Font::~Font() = default;
 
+void Font::OnDestroyObject() {
+    Object::OnDestroyObject();
+    if (Texture2D* atlas = atlas_.Get()) Object::DestroyImmediate(atlas);
+}
+
 const std::filesystem::path& Font::file() const { return face_->file; }
 const std::string& Font::familyName() const { return face_->family; }
 

@@ -95,6 +95,10 @@ public:
     // Applies the atlas when glyphs were added since the last Apply.
     void ApplyAtlas();
 
+protected:
+    // The atlas goes with its font.
+    void OnDestroyObject() override;
+
 private:
     struct SizeMetrics {
         float ascent = 0.0f;

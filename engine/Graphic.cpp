@@ -6,6 +6,8 @@
 #include "engine/CanvasUpdateRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Shader.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
 
 namespace engine {
 namespace {
@@ -75,6 +77,52 @@ Material* Graphic::materialForRendering() const {
 }
 
 Texture* Graphic::mainTexture() const { return whiteTexture(); }
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    const Canvas* root = canvas() != nullptr ? canvas()->rootCanvas() : nullptr;
+    for (const Transform* t = transform(); t != nullptr; t = t->parent()) {
+        const GameObject* go = t->gameObject();
+        for (Component* c : go->components()) {
+            const auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(c);
+            if (filter == nullptr || !c->IsAlive()) continue;
+            if (const auto* b = dynamic_cast<const Behaviour*>(c); b != nullptr && !b->isActiveAndEnabled()) continue;
+            if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+        }
+        if (root != nullptr && go == root->gameObject()) break;
+    }
+    return true;
+}
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
+    CanvasRenderer* renderer = canvasRenderer();
+    if (renderer == nullptr || (!useRGB && !useAlpha)) return;
+    const Color from = renderer->GetColor();
+    Color to = target;
+    if (!useRGB) to = Color(from.r, from.g, from.b, target.a);
+    if (!useAlpha) to.a = from.a;
+    StopCoroutine(crossFade_);
+    crossFade_ = Coroutine();
+    if (duration <= 0.0f || !isActiveAndEnabled()) {
+        renderer->SetColor(to);
+        return;
+    }
+    crossFade_ = StartCoroutine(CrossFadeRoutine(from, to, duration, ignoreTimeScale));
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    CrossFadeColor(Color(1.0f, 1.0f, 1.0f, alpha), duration, ignoreTimeScale, true, false);
+}
+
+IEnumerator Graphic::CrossFadeRoutine(Color from, Color to, float duration, bool ignoreTimeScale) {
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        co_yield nullptr;
+        elapsed += ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
+        if (CanvasRenderer* renderer = canvasRenderer()) {
+            renderer->SetColor(Color::Lerp(from, to, elapsed / duration));
+        }
+    }
+}
 
 RectTransform* Graphic::rectTransform() const {
     GameObject* go = gameObject();

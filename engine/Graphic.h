@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 
 // A component that changes the material a graphic on its object draws with
@@ -43,6 +44,17 @@ protected:
     ~IMeshModifier() = default;
 };
 
+// A component that decides whether a raycast at a screen point may hit the
+// graphics at or below its object (a mask takes only points inside its
+// rectangle). Behaviours take part only while enabled and active.
+class ICanvasRaycastFilter {
+public:
+    virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const = 0;
+
+protected:
+    ~ICanvasRaycastFilter() = default;
+};
+
 class Graphic : public MonoBehaviour {
 public:
     ~Graphic() override;
@@ -59,6 +71,19 @@ public:
     virtual Texture* mainTexture() const;
     bool raycastTarget() const { return raycastTarget_; }
     void set_raycastTarget(bool value) { raycastTarget_ = value; }
+
+    // Whether every raycast filter from the graphic's object up to its root
+    // canvas accepts the screen point (the rectangle test is the
+    // raycaster's).
+    virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+
+    // Tweens the canvas renderer's tint (not color()) to target over
+    // duration seconds, unscaled when ignoreTimeScale; useAlpha and useRGB
+    // choose which channels change. A duration of 0, or a graphic that is not
+    // enabled and active, takes the target at once. A new cross-fade
+    // replaces a running one.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
 
     RectTransform* rectTransform() const;
     CanvasRenderer* canvasRenderer() const;
@@ -105,6 +130,8 @@ protected:
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
 
 private:
+    IEnumerator CrossFadeRoutine(Color from, Color to, float duration, bool ignoreTimeScale);
+    Coroutine crossFade_;
     friend class CanvasUpdateRegistry;
     // Enabled, active and not being destroyed.
     bool AcceptsRebuild() const;

@@ -5,6 +5,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/MaskUtilities.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/StencilMaterial.h"
 
 namespace engine {
@@ -17,6 +18,11 @@ void Mask::set_showMaskGraphic(bool value) {
     if (showMaskGraphic_ == value) return;
     showMaskGraphic_ = value;
     if (Graphic* g = graphic()) g->SetMaterialDirty();
+}
+
+bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
+    if (!MaskEnabled()) return true;
+    return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera);
 }
 
 bool Mask::MaskEnabled() const { return !destroying_ && isActiveAndEnabled() && graphic() != nullptr; }

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Mask : public MonoBehaviour, public IMaterialModifier {
+class Mask : public MonoBehaviour, public IMaterialModifier, public ICanvasRaycastFilter {
 public:
     Mask() = default;
     // For clones: the showMaskGraphic flag and the enabled state.
@@ -27,6 +27,8 @@ public:
     // Enabled, active and with a graphic on its object.
     virtual bool MaskEnabled() const;
     Material* GetModifiedMaterial(Material* baseMaterial) override;
+    // Raycasts hit what the mask clips only inside its rectangle.
+    bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const override;
 
     // The largest number of masks that can nest (the stencil buffer has 8
     // bits); a mask deeper than that is ignored with a warning.

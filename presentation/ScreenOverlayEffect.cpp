@@ -17,7 +17,7 @@ int ScreenOverlayEffect::RadiusId() {
     return id;
 }
 int ScreenOverlayEffect::CenterAspectId() {
-    static const int id = engine::Shader::PropertyToID("_CenterAspect");
+    static const int id = engine::Shader::PropertyToID("_Center");
     return id;
 }
 int ScreenOverlayEffect::ScaleId() {

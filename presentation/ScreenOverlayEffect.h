@@ -32,7 +32,7 @@ public:
     float GetFade() const { return m_fade; }
     bool IsFading() const { return m_fading; }
 
-    // The material's property ids: "_Radius" (float), "_CenterAspect"
+    // The material's property ids: "_Radius" (float), "_Center"
     // (vector), "_Scale" (vector), "_Fade" (float).
     static int RadiusId();
     static int CenterAspectId();

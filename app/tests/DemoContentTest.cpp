@@ -34,6 +34,7 @@
 #include "scene/ContentBehaviour.h"
 #include "scene/ContentBehaviourRegistry.h"
 #include "scene/DirectionalSprite.h"
+#include "scene/StrokeMeshComponent.h"
 
 namespace game {
 namespace {
@@ -133,10 +134,12 @@ TEST_F(DemoContentTest, TheReferenceTheCompassAndTheBoardImagesFindWhatTheyName)
         EXPECT_NE(dynamic_cast<SpriteListDrawable*>(reference->GetTargetDrawable()), nullptr);
     }
 
-    // The box's compass is the directional sprite, bound by its class name.
+    // The box's compass is the directional sprite and the open hall's light
+    // a stroke, each bound by its class name.
     const std::vector<ScriptedDrawable*> scripted = All<ScriptedDrawable>(*document_);
-    ASSERT_EQ(scripted.size(), 1u);
-    EXPECT_NE(dynamic_cast<DirectionalSprite*>(scripted[0]->GetBehaviour()), nullptr);
+    ASSERT_EQ(scripted.size(), 2u);
+    EXPECT_NE(dynamic_cast<StrokeMeshComponent*>(scripted[0]->GetBehaviour()), nullptr);
+    EXPECT_NE(dynamic_cast<DirectionalSprite*>(scripted[1]->GetBehaviour()), nullptr);
 
     // Each board image comes with its condition and finds its pictures.
     ASSERT_EQ(document_->GetListE().size(), 3u);
@@ -150,11 +153,26 @@ TEST_F(DemoContentTest, TheReferenceTheCompassAndTheBoardImagesFindWhatTheyName)
     }
 }
 
+TEST_F(DemoContentTest, TheSheetHoldsTheIndicatorSpritesTheManagerPublishes) {
+    engine::LogCapture log;
+    manager_->LoadSharedSprites();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    for (const SpriteHandle* handle : {&GameManager::SharedSprite1(), &GameManager::SharedSprite2(),
+                                       &GameManager::SharedSprite3(), &GameManager::SharedSprite4(),
+                                       &GameManager::SharedSprite6()}) {
+        ASSERT_NE(handle->GetSprite().Get(), nullptr);
+        EXPECT_EQ(handle->Width(), 32.0f);
+    }
+    ASSERT_NE(GameManager::DefaultSprite(), nullptr);
+    EXPECT_EQ(GameManager::DefaultSprite()->rect().width, 32.0f);
+}
+
 TEST(ContentBehaviourRegistryTest, TheShippedBehavioursAreKnownByTheirClassNames) {
     RegisterContentBehaviours();
     RegisterContentBehaviours();
     EXPECT_TRUE(ScriptBinding::IsKnownClass("DirectionalSprite"));
     EXPECT_TRUE(ScriptBinding::IsKnownClass("TableValueBehaviour"));
+    EXPECT_TRUE(ScriptBinding::IsKnownClass("StrokeMeshComponent"));
     EXPECT_NE(dynamic_cast<DirectionalSprite*>(BehaviourRegistry::Create(DirectionalSprite::ClassName).get()),
               nullptr);
     EXPECT_NE(dynamic_cast<TableValueBehaviour*>(BehaviourRegistry::Create(TableValueBehaviour::ClassName).get()),

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/CanvasDrawList.h"
 #include "engine/Debug.h"
 #include "engine/Shadow.h"
 #include "engine/tests/UiFixture.h"
@@ -51,6 +52,11 @@ TEST_F(TextTest, DrawsOneQuadPerVisibleGlyphFromTheFontAtlas) {
         for (int x = 0; x < a.maxX - a.minX; ++x) alpha += font->texture()->GetPixel(x0 + x, y0 + y).a;
     }
     EXPECT_GT(alpha, 10.0f);
+    // It reaches the draw list as any graphic does, drawn from the atlas.
+    CanvasDrawList list;
+    list.AddCanvas(*canvas);
+    EXPECT_NE(list.Describe().find("label tex=Font atlas of DejaVu Sans"), std::string::npos) << list.Describe();
+    EXPECT_EQ(list.commands().at(0).indexCount, 12);
     // Vertex colours carry the graphic's colour.
     t->set_color(Color(1, 0, 0, 1));
     Player::RunFrame();
@@ -153,6 +159,11 @@ TEST_F(TextTest, FontsComeFromFontconfigOnceAndFromResourceFiles) {
     EXPECT_EQ(Font::Load("no/such/font"), nullptr);
     EXPECT_TRUE(log.Contains("no/such/font", LogLevel::Error));
     EXPECT_EQ(Font::CreateFromFile("/nonexistent.ttf"), nullptr);
+    // A destroyed font takes its atlas with it, and a later lookup makes a new one.
+    Ref<Texture2D> atlas(cjk->texture());
+    Object::DestroyImmediate(cjk);
+    EXPECT_EQ(atlas, nullptr);
+    EXPECT_NE(Font::FindSystemFont("Noto Sans CJK JP"), nullptr);
 }
 
 }  // namespace
