@@ -22,6 +22,7 @@
 #include "engine/AudioMixer.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
@@ -30,6 +31,7 @@
 #include "engine/Time.h"
 #include "engine/XmlReader.h"
 #include "platform/CloudFileStore.h"
+#include "presentation/ScreenOverlayEffect.h"
 #include "scene/BoardGestureSource.h"
 #include "scene/BoardLayout.h"
 #include "scene/ContentBehaviourRegistry.h"
@@ -308,6 +310,12 @@ private:
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
         manager_->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true},
                                  {"UI", mixer->AddGroup("UI"), true, false}});
+        // The ending's screen overlay, hidden until the scene gives it a
+        // strength.
+        engine::GameObject* overlay = engine::GameObject::CreateWithRect("ScreenOverlay", shell_->transform());
+        overlay->AddComponent<engine::Image>()->set_raycastTarget(false);
+        manager_->SetOverlayEffect(overlay->AddComponent<ScreenOverlayEffect>());
+        overlay->SetActive(false);
     }
 
     // The start-up order of the shell: the play area with its gesture

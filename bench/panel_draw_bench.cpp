@@ -5,7 +5,9 @@
 // resources folder; one panel lifted with its shadow. In the cross-fade
 // variant each panel also links two placed contents whose layers share one
 // style, so every frame places and fades two layers seen through the view.
-// The draw-record pool is rewound once a frame, as the scene tick does. Heap
+// The draw-record pool is rewound once a frame, as the scene tick does. The
+// redraw variant also turns every list into its view's pooled UI objects,
+// the lifted panel's shadow through a view camera. Heap
 // allocations are counted through the replaced global operator new (the
 // Release build has no sanitizer hooks) and reported per frame.
 #include <benchmark/benchmark.h>
@@ -35,6 +37,7 @@
 #include "engine/XmlReader.h"
 #include "engine/tests/AllocationCounter.h"
 #include "presentation/DrawRecord.h"
+#include "presentation/NodeView.h"
 #include "presentation/SpriteFrame.h"
 #include "scene/NodeFrameList.h"
 #include "scene/SceneController.h"
@@ -220,5 +223,37 @@ void BM_FourPanelDrawLists(benchmark::State& state) {
     state.counters["records/frame"] = benchmark::Counter(static_cast<double>(records));
 }
 BENCHMARK(BM_FourPanelDrawLists)->ArgName("crossfade")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FourPanelViewRedraw(benchmark::State& state) {
+    Board board(false);
+    if (!board.problem.empty()) state.SkipWithError(board.problem.c_str());
+    std::vector<game::NodeView*> views;
+    for (game::SceneNode* node : board.nodes) {
+        game::NodeView* view = node->GetView();
+        if (view == nullptr) {
+            state.SkipWithError("a panel without a view");
+            return;
+        }
+        view->SetVisible(true);
+        views.push_back(view);
+    }
+    auto frame = [&] {
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            game::SceneNode* node = board.nodes[i];
+            views[i]->Redraw(*node->BuildDrawList(engine::Matrix4x4::identity()), node->IsSettled(), node->IsBusy());
+        }
+        game::DrawRecord::ReleaseAll();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    AllocationCounter::Start();
+    for (auto _ : state) frame();
+    const long allocations = AllocationCounter::Stop();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    int items = 0;
+    for (game::NodeView* view : views) items += view->ImagePool().Count() + view->NestedPool().Count();
+    state.counters["items/frame"] = benchmark::Counter(static_cast<double>(items));
+}
+BENCHMARK(BM_FourPanelViewRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -145,36 +145,29 @@ Selectable* Selectable::FindSelectable(Vector3 direction) const {
     return best;
 }
 
-Selectable* Selectable::FindSelectableOnLeft() const {
-    if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnLeft.Get();
-    if (navigation_.mode == Navigation::Mode::Horizontal || navigation_.mode == Navigation::Mode::Automatic) {
-        return FindSelectable(transform()->rotation() * Vector3::left());
+Selectable* Selectable::FindAlong(const Ref<Selectable>& explicitTarget, Navigation::Mode axisMode,
+                                  Vector3 direction) const {
+    if (navigation_.mode == Navigation::Mode::Explicit) return explicitTarget.Get();
+    if (navigation_.mode == axisMode || navigation_.mode == Navigation::Mode::Automatic) {
+        return FindSelectable(transform()->rotation() * direction);
     }
     return nullptr;
+}
+
+Selectable* Selectable::FindSelectableOnLeft() const {
+    return FindAlong(navigation_.selectOnLeft, Navigation::Mode::Horizontal, Vector3::left());
 }
 
 Selectable* Selectable::FindSelectableOnRight() const {
-    if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnRight.Get();
-    if (navigation_.mode == Navigation::Mode::Horizontal || navigation_.mode == Navigation::Mode::Automatic) {
-        return FindSelectable(transform()->rotation() * Vector3::right());
-    }
-    return nullptr;
+    return FindAlong(navigation_.selectOnRight, Navigation::Mode::Horizontal, Vector3::right());
 }
 
 Selectable* Selectable::FindSelectableOnUp() const {
-    if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnUp.Get();
-    if (navigation_.mode == Navigation::Mode::Vertical || navigation_.mode == Navigation::Mode::Automatic) {
-        return FindSelectable(transform()->rotation() * Vector3::up());
-    }
-    return nullptr;
+    return FindAlong(navigation_.selectOnUp, Navigation::Mode::Vertical, Vector3::up());
 }
 
 Selectable* Selectable::FindSelectableOnDown() const {
-    if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnDown.Get();
-    if (navigation_.mode == Navigation::Mode::Vertical || navigation_.mode == Navigation::Mode::Automatic) {
-        return FindSelectable(transform()->rotation() * Vector3::down());
-    }
-    return nullptr;
+    return FindAlong(navigation_.selectOnDown, Navigation::Mode::Vertical, Vector3::down());
 }
 
 void Selectable::Navigate(AxisEventData& eventData, Selectable* to) {

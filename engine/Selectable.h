@@ -122,6 +122,9 @@ protected:
 
 private:
     SelectionState ComputeState() const;
+    // The explicit neighbour in explicit mode; in automatic mode or the
+    // axis's own mode, the nearest selectable that way.
+    Selectable* FindAlong(const Ref<Selectable>& explicitTarget, Navigation::Mode axisMode, Vector3 direction) const;
     void Navigate(AxisEventData& eventData, Selectable* to);
     void Unregister();
 

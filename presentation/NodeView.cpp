@@ -70,10 +70,17 @@ float Length4(engine::Vector4 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z 
 
 // The name of a mesh or sprite item, and of a refused record: its own
 // name, else the texture of its sprite.
-std::string ItemName(const std::string& own, const engine::Sprite* sprite) {
+const std::string& ItemName(const std::string& own, const engine::Sprite* sprite) {
+    static const std::string unnamed(NodeViewNames::UnnamedItem);
     if (!own.empty()) return own;
-    if (sprite == nullptr || sprite->texture() == nullptr) return std::string(NodeViewNames::UnnamedItem);
+    if (sprite == nullptr || sprite->texture() == nullptr) return unnamed;
     return sprite->texture()->name();
+}
+
+// Names a reused object only when its name changes: a steady frame copies
+// no strings.
+void Rename(engine::Object& object, const std::string& name) {
+    if (object.name() != name) object.set_name(name);
 }
 
 // The view's document height: items are placed with y downward from the
@@ -538,7 +545,7 @@ void NodeView::ReportFullPool(int kind, std::string_view what) {
 StencilGraphicA* NodeView::NextSpriteItem(const std::string& name, engine::Transform* parent) {
     StencilGraphicA* g = m_imagePool->Get();
     if (g != nullptr) {
-        g->set_name(name);
+        Rename(*g, name);
         g->gameObject()->SetActive(true);
         g->transform()->SetParent(parent, true);
         return g;
@@ -575,7 +582,7 @@ StencilMeshGraphic* NodeView::NextMeshItem(const std::string& name, engine::Tran
             m_meshPool->TryAdd(g);
             return g;
         }
-        g->set_name(name);
+        Rename(*g, name);
         g->gameObject()->SetActive(true);
         g->transform()->SetParent(parent, true);
         if (g->GetComponent<engine::MeshFilter>() == nullptr) {
@@ -600,7 +607,7 @@ StencilMeshGraphic* NodeView::NextMeshItem(const std::string& name, engine::Tran
 StencilGraphicB* NodeView::NextNestedItem(const std::string& name, engine::Transform* parent) {
     StencilGraphicB* g = m_nestedPool->Get();
     if (g != nullptr) {
-        g->set_name(name);
+        Rename(*g, name);
         g->gameObject()->SetActive(true);
         g->transform()->SetParent(parent, false);
         return g;
@@ -621,7 +628,8 @@ StencilGraphicB* NodeView::NextNestedItem(const std::string& name, engine::Trans
 PolygonGraphic* NodeView::NextShapeItem(engine::Transform* parent) {
     PolygonGraphic* g = m_shapePool->Get();
     if (g != nullptr) {
-        g->set_name(std::string(NodeViewNames::ShapeObject));
+        static const std::string shapeName(NodeViewNames::ShapeObject);
+        Rename(*g, shapeName);
         g->gameObject()->SetActive(true);
         g->transform()->SetParent(parent, true);
         return g;
@@ -670,7 +678,8 @@ void NodeView::BuildItem(const DrawRecord* r, const Matrix4x4& P, RectTransform*
     } else if (r->m_nestedBlur > 0.0f) {
         engine::RenderTexture* texture = CreateViewCamera(r->m_nested, true, r->m_inContentLayer ? 2 : 1,
                                                           r->m_inContentLayer, r->m_nestedBlur * 0.7f);
-        const std::string name = r->m_name.empty() ? std::string(NodeViewNames::ViewTexture) : r->m_name;
+        static const std::string unnamed(NodeViewNames::ViewTexture);
+        const std::string& name = r->m_name.empty() ? unnamed : r->m_name;
         if (r->m_inContentLayer && m_contentTransform.Get() != nullptr) itemParent = m_contentTransform.Get();
         StencilGraphicB* nested = NextNestedItem(name, itemParent);
         if (nested == nullptr) return;
@@ -680,7 +689,7 @@ void NodeView::BuildItem(const DrawRecord* r, const Matrix4x4& P, RectTransform*
         g = nested;
         slot = &nested->GetMaterialSlot();
     } else {
-        const std::string name = ItemName(r->m_label, r->m_sprite.Get());
+        const std::string& name = ItemName(r->m_label, r->m_sprite.Get());
         StencilGraphicA* image = nullptr;
         if (r->m_mesh != nullptr) {
             StencilMeshGraphic* meshItem = NextMeshItem(name, parent, r->m_meshColor);
@@ -762,7 +771,7 @@ void NodeView::ApplyTintAndMask(const DrawRecord* r, engine::Graphic* g, Materia
 
 engine::Camera* NodeView::NextViewCamera() {
     if (engine::Camera* cam = m_cameraPool->Get()) {
-        cam->gameObject()->set_name(m_viewName);
+        Rename(*cam->gameObject(), m_viewName);
         cam->gameObject()->SetActive(true);
         return cam;
     }

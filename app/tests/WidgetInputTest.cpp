@@ -8,6 +8,7 @@
 #include "engine/Button.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
+#include "engine/tests/AllocationCounter.h"
 
 namespace game {
 namespace {
@@ -44,6 +45,30 @@ TEST_F(UiInputTest, ClicksAndDragsReachButtonsTogglesAndSliders) {
     Release({250, 300});
     EXPECT_EQ(values, (std::vector<float>{0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(system->currentSelectedGameObject(), track) << "the last press selected the slider";
+}
+
+TEST_F(UiInputTest, ASteadyDragAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Sanitized()) {
+        GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    }
+    ASSERT_TRUE(engine::testing::AllocationCounter::Available());
+    Place("button", Rect(0, 0, 100, 40))->AddComponent<engine::Button>();
+    engine::GameObject* track = Place("slider", Rect(100, 200, 200, 20));
+    auto* slider = track->AddComponent<engine::Slider>();
+    slider->set_handleRect(Place("handle", Rect(0, 0, 10, 20), track->transform())->GetComponent<engine::RectTransform>());
+    float last = 0.0f;
+    slider->onValueChanged().AddListener([&last](float v) { last = v; });
+    MouseAt({150, 210});
+    Press({150, 210});
+    // The pointer drags the slider back and forth: every frame moves, raycasts,
+    // drags and changes the value.
+    auto frame = [](int i) { MouseAt({i % 2 == 0 ? 150.0f : 250.0f, 210.0f}); };
+    for (int i = 0; i < 30; ++i) frame(i);
+    engine::testing::AllocationCounter::Start();
+    for (int i = 0; i < 60; ++i) frame(i);
+    const long allocations = engine::testing::AllocationCounter::Stop();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(last == 0.25f || last == 0.75f);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ TEST(TextGeneratorTest, WrapsAtSpacesBetweenLettersAndAroundCjk) {
         {"ab\xE6\x97\xA5\xE6\x9C\xAC", 30, W, 1, "ab\xE6\x97\xA5|\xE6\x9C\xAC", 48},
         {"a\nb", 200, W, 1.5f, "a|b", 72},
         {"a b c", 0, W, 1, "a|b|c", 72},  // no width: one word a line, never none
+        {"ab c\xC2\xA0?", 40, W, 1, "ab|c\xC2\xA0?", 48},  // a no-break space keeps its neighbours together
     };
     FixedMetrics metrics;
     TextGenerator g;

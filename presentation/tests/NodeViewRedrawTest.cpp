@@ -20,6 +20,7 @@
 #include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ViewServices.h"
+#include "presentation/tests/AllocationCounter.h"
 #include "presentation/tests/ViewServicesStandIn.h"
 
 namespace game {
@@ -441,6 +442,41 @@ TEST_F(NodeViewRedrawTest, AFullPoolSkipsFurtherRecordsWithOneLine) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
     EXPECT_EQ(view->ImagePool().Count(), NodeView::PoolCapacity);
     EXPECT_EQ(static_cast<int>(Items().size()), NodeView::PoolCapacity);
+}
+
+TEST_F(NodeViewRedrawTest, ASteadyRedrawAllocatesNothing) {
+    if (!testing::AllocationCounter::Available())
+        GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    auto* mesh = engine::Object::New<engine::Mesh>();
+    DrawRecordList* own = DrawRecord::NewList();
+    DrawRecordList* masked = DrawRecord::NewList();
+    DrawRecordList list;
+    auto build = [&] {
+        DrawRecord::ReleaseAll();
+        own = DrawRecord::NewList();
+        masked = DrawRecord::NewList();
+        list.clear();
+        own->push_back(Sprite("a panel picture with a long label"));
+        DrawRecord* shadow = Nested("a shadow with a name longer than short strings", own, 3.0f, true);
+        shadow->m_tint = Color(0, 0, 0, 1);
+        DrawRecord* stroke = Sprite("a stroke drawn as a mesh item");
+        stroke->m_mesh = mesh;
+        stroke->m_meshColor = Color(1, 0, 0, 1);
+        masked->push_back(Sprite("inside the mask, named at length"));
+        DrawRecord* holder = Sprite("the masking item of the panel");
+        holder->m_masked = masked;
+        list.insert(list.end(), {shadow, own->front(), stroke, holder});
+    };
+    list.reserve(8);
+    for (int i = 0; i < 3; ++i) {
+        build();
+        Redraw(list);
+        engine::Canvas::ForceUpdateCanvases();
+    }
+    build();
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 5; ++i) Redraw(list);
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0);
 }
 
 }  // namespace
