@@ -62,7 +62,8 @@ struct RaycastResult {
     float distance = 0.0f;
     // Position in the raycaster's own result order.
     int index = 0;
-    // Draw order within the canvas: a higher depth is drawn later (on top).
+    // Place in its canvas's draw order among the hits of one raycast: a
+    // higher depth is drawn later (on top).
     int depth = 0;
     int sortingOrder = 0;
     Vector3 worldPosition;

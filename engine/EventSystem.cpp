@@ -32,8 +32,11 @@ bool HitsBefore(const RaycastResult& a, const RaycastResult& b) {
         if (ma->renderOrderPriority() != mb->renderOrderPriority()) {
             return ma->renderOrderPriority() > mb->renderOrderPriority();
         }
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        // Draw orders of two canvases do not compare: the nearer one wins.
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.index < b.index;
     }
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.index < b.index;

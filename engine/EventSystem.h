@@ -54,9 +54,10 @@ public:
 
     // Every hit of every enabled raycaster under data.position, topmost
     // first: later cameras before earlier ones, overlay canvases before
-    // camera canvases, higher canvas sorting orders first, then what is
-    // drawn later within a canvas, then the nearer hit. results is cleared
-    // first and keeps its memory.
+    // camera canvases, higher canvas sorting orders first (overlays of one
+    // order: the canvas drawn later); between two canvases still level, the
+    // nearer hit; within one canvas, what is drawn later, then the nearer.
+    // results is cleared first and keeps its memory.
     void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
 
     // One module step (steps 1 to 3 above); Update runs it.

@@ -7,7 +7,9 @@
 // a mask clips the hits of what it clips on screen. A hit carries the
 // graphic's draw order within the canvas as its depth (later drawn = higher)
 // and the canvas's sorting order. With a camera, graphics facing away from
-// it and those behind it are skipped.
+// it and those behind it are skipped. The cheap tests come first (the flag,
+// then the rectangle), so a screen of graphics costs little more than its
+// rectangle tests; only the hits are put in draw order.
 #pragma once
 
 #include "engine/BaseRaycaster.h"
@@ -36,10 +38,11 @@ private:
         Vector3 origin;
         Vector3 direction;
     };
-    void Walk(Transform* t, const Canvas* canvas, const Ray& ray, const PointerEventData& eventData,
-              Camera* camera, int& depth, std::vector<RaycastResult>& results, int firstIndex);
+    // Appends a hit on the graphic, or nothing.
     void TestGraphic(Graphic* graphic, const Canvas* canvas, const Ray& ray, const PointerEventData& eventData,
-                     Camera* camera, int depth, std::vector<RaycastResult>& results, int firstIndex);
+                     Camera* camera, std::vector<RaycastResult>& results, int firstIndex);
+    // Orders results [first, end) by draw order and numbers their depths.
+    static void RankByDrawOrder(std::vector<RaycastResult>& results, std::size_t first);
 
     bool ignoreReversedGraphics_ = true;
 };

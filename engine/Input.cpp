@@ -44,6 +44,8 @@ struct State {
     std::mutex queueMutex;  // changes may be reported from a window's thread
     std::vector<Event> queue;
     std::vector<Event> applying;  // swapped with queue: no allocation per frame
+    std::string queuedText;       // guarded by queueMutex
+    std::string inputString;
 
     Vector2 mousePosition;
     ButtonState mouse[Input::kMouseButtons];
@@ -286,6 +288,14 @@ void Input::AddScroll(Vector2 delta) {
     Queue(e);
 }
 
+void Input::AddText(std::string_view utf8) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> lock(s.queueMutex);
+    s.queuedText.append(utf8);
+}
+
+const std::string& Input::inputString() { return TheState().inputString; }
+
 void Input::SetTouch(int fingerId, TouchPhase phase, Vector2 position) {
     Event e(Event::TouchChange);
     e.code = fingerId;
@@ -299,6 +309,9 @@ void Input::BeginFrame() {
     {
         std::lock_guard<std::mutex> lock(s.queueMutex);
         s.applying.swap(s.queue);
+        // Assigned, then emptied: both keep their capacity.
+        s.inputString = s.queuedText;
+        s.queuedText.clear();
     }
     for (ButtonState& b : s.mouse) b.BeginFrame();
     for (ButtonState& b : s.keys) b.BeginFrame();
@@ -339,8 +352,10 @@ void Input::Reset() {
     {
         std::lock_guard<std::mutex> lock(s.queueMutex);
         s.queue.clear();
+        s.queuedText.clear();
     }
     s.applying.clear();
+    s.inputString.clear();
     s.mousePosition = Vector2();
     for (ButtonState& b : s.mouse) b = ButtonState{};
     for (ButtonState& b : s.keys) b = ButtonState{};

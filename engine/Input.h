@@ -6,6 +6,7 @@
 // primary touch also acts as mouse button 0 at the pointer position.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/Vector2.h"
@@ -72,6 +73,9 @@ public:
     static bool anyKey();
     static bool anyKeyDown();
 
+    // The characters typed during this frame (UTF-8, in order).
+    static const std::string& inputString();
+
     static int touchCount();
     // Touches in the order they began; an index out of range gives a
     // canceled touch with finger id -1.
@@ -99,6 +103,8 @@ public:
     static void SetMouseButton(int button, bool pressed);
     static void SetKey(KeyCode key, bool pressed);
     static void AddScroll(Vector2 delta);
+    // Characters typed (UTF-8), as a window's text-input events give them.
+    static void AddText(std::string_view utf8);
     // One change of one finger: Began, then Moved or Stationary, then Ended
     // or Canceled.
     static void SetTouch(int fingerId, TouchPhase phase, Vector2 position);

@@ -179,6 +179,22 @@ void BehaviourRunner::SendApplicationPause(bool paused) {
     SendToEnabled("OnApplicationPause", false, [paused](MonoBehaviour* b) { b->OnApplicationPause(paused); });
 }
 
+void BehaviourRunner::ForEachStarted(void (*visit)(MonoBehaviour*, void*), void* context) {
+    RunnerState& r = R();
+    Pass pass;
+    const std::size_t n = r.enabled.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Looked up again each time: a visit may disable later behaviours.
+        MonoBehaviour* b = r.enabled[i];
+        if (b != nullptr && b->started_) visit(b, context);
+    }
+}
+
+bool BehaviourRunner::SendOnGUI(MonoBehaviour* behaviour) {
+    if (behaviour == nullptr || behaviour->runIndex_ < 0) return true;
+    return InvokeGuarded("OnGUI", behaviour, [behaviour] { behaviour->OnGUI(); });
+}
+
 void BehaviourRunner::SendApplicationQuit() {
     SendToEnabled("OnApplicationQuit", false, [](MonoBehaviour* b) { b->OnApplicationQuit(); });
 }

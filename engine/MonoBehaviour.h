@@ -17,6 +17,8 @@
 //                enabled and active behaviour.
 //   OnRectTransformDimensionsChange: the size of its object's RectTransform
 //                changed (active objects only).
+//   OnGUI        once per immediate-mode GUI event of a frame (engine/Gui.h),
+//                after Start, while enabled and active.
 //
 // Coroutines run on a behaviour: they go on while it is disabled, and end
 // when it is destroyed or its object is deactivated.
@@ -61,6 +63,7 @@ protected:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
     virtual void OnRectTransformDimensionsChange() {}
+    virtual void OnGUI() {}
 
     void HandleActivation() override;
     void HandleDeactivation() override;
@@ -90,6 +93,11 @@ public:
     static void RunLateUpdates();
     static void SendApplicationPause(bool paused);
     static void SendApplicationQuit();
+    // The GUI's side: visits every started behaviour on the list when the
+    // call begins (not guarded), and sends one OnGUI (guarded; false when
+    // it threw).
+    static void ForEachStarted(void (*visit)(MonoBehaviour*, void*), void* context);
+    static bool SendOnGUI(MonoBehaviour* behaviour);
     // Drops the slots of behaviours that left the list (no allocation).
     static void Compact();
     static int EnabledCount();

@@ -14,9 +14,11 @@
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Guarded.h"
+#include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -109,10 +111,13 @@ void Player::RunFrame() {
         CoroutineScheduler::Resume(CoroutineScheduler::Phase::Update);
         BehaviourRunner::RunLateUpdates();
         Object::ProcessPendingDestroys();
+        // The GUI places its overlay's objects before the canvases rebuild.
+        GuiSystem::RunFrame();
         RunCallbacks(Phase::CanvasUpdate);
         RunCallbacks(Phase::Render);
         CoroutineScheduler::Resume(CoroutineScheduler::Phase::EndOfFrame);
         Object::ProcessPendingDestroys();
+        SceneManager::ApplyPendingLoad();
         Time::EndFrame();
         HandleQuit();
         BehaviourRunner::Compact();
@@ -204,6 +209,7 @@ void Player::Reset() {
     BehaviourRunner::Compact();
     Time::Reset();
     Input::Reset();
+    GuiSystem::Reset();
     Application::ClearQuitRequest();
     P().hasQuit = false;
 }

@@ -7,7 +7,7 @@
 // canvas. Without a font nothing is drawn. Characters the font lacks draw as
 // its missing-glyph box. Shaped (right-to-left) text must arrive in display
 // order: the layout only runs left to right, so wrapped pre-shaped Arabic
-// lines come out in the wrong order, as they did on the original engine.
+// lines come out in the wrong order (a known limit of visual-order text).
 // When a text makes the font's atlas grow, the other texts of that font are
 // rebuilt in the next canvas update (one frame with stale glyphs).
 #pragma once

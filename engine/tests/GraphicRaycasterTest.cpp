@@ -22,6 +22,7 @@ namespace {
 //                      H (300,200)-(350,250), its graphic disabled.
 //   upper (order set per row): E (80,80)-(100,100).
 //   world (camera):    W over the whole screen.
+//   nearer (camera, half as far): N (380,0)-(400,20).
 class GraphicRaycasterTest : public UiTest {
 protected:
     void SetUp() override {
@@ -51,6 +52,13 @@ protected:
         world->set_worldCamera(cam);
         world->gameObject()->AddComponent<GraphicRaycaster>();
         Add<Image>("W", Rect(0, 0, 400, 300), world->transform());
+        // A second canvas of that camera, nearer to it.
+        auto* nearer = GameObject::CreateWithRect("nearer")->AddComponent<Canvas>();
+        nearer->set_renderMode(RenderMode::ScreenSpaceCamera);
+        nearer->set_worldCamera(cam);
+        nearer->set_planeDistance(50.0f);
+        nearer->gameObject()->AddComponent<GraphicRaycaster>();
+        Add<Image>("N", Rect(380, 0, 20, 20), nearer->transform());
         Player::RunFrame();
     }
 
@@ -92,7 +100,8 @@ TEST_F(GraphicRaycasterTest, HitsComeTopmostFirst) {
         {"a higher sorting order comes first", {90, 90}, 1, "E B A W"},
         {"a lower one comes after", {90, 90}, -1, "B A E W"},
         {"equal orders: the canvas enabled later is on top", {90, 90}, 0, "E B A W"},
-        {"off every graphic but the camera canvas", {390, 10}, 0, "W"},
+        {"off every graphic but the camera canvas", {390, 150}, 0, "W"},
+        {"two canvases of one camera: the nearer first", {390, 10}, 0, "N W"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,14 +112,14 @@ TEST_F(GraphicRaycasterTest, HitsComeTopmostFirst) {
 
 TEST_F(GraphicRaycasterTest, TheHitOnACameraCanvasIsSeenThroughItsCamera) {
     PointerEventData data(nullptr);
-    data.position = {390.0f, 10.0f};
+    data.position = {390.0f, 150.0f};
     std::vector<RaycastResult> hits;
     system()->RaycastAll(data, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].gameObject->name(), "W");
     // The canvas stands the camera's plane distance (100) in front of it.
     EXPECT_NEAR(hits[0].distance, 100.0f - 0.3f, 1e-3f) << "from the near plane";
-    EXPECT_EQ(hits[0].screenPosition, Vector2(390.0f, 10.0f));
+    EXPECT_EQ(hits[0].screenPosition, Vector2(390.0f, 150.0f));
 }
 
 TEST_F(GraphicRaycasterTest, InactiveObjectsDisabledRaycastersAndDisabledMasks) {

@@ -120,6 +120,16 @@ TEST_F(InputTest, ScrollIsTheSumOfOneFrame) {
     EXPECT_EQ(Input::mouseScrollDelta().y, 0.0f);
 }
 
+TEST_F(InputTest, TypedTextIsTheTextOfOneFrame) {
+    Input::AddText("ab");
+    Input::AddText("\xC3\xA9");
+    EXPECT_EQ(Input::inputString(), "");
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "ab\xC3\xA9");
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "");
+}
+
 TEST_F(InputTest, AxesAndButtonsByName) {
     Input::SetKey(KeyCode::LeftArrow, true);
     Input::SetKey(KeyCode::Return, true);
