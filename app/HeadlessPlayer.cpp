@@ -1,5 +1,6 @@
 #include "app/HeadlessPlayer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -53,9 +54,6 @@ constexpr std::string_view ManifestRootElement = "Directory";
 // The gesture source's hold time and drag distance, as the shell sets them.
 constexpr std::int64_t GestureHoldMs = 200;
 constexpr double GestureDragDistance = 2.0;
-// The load routine looks once a frame; a read that takes this many frames
-// has hung.
-constexpr int MaxLoadFrames = 100000;
 // The start-up waits this long at most for the save files to download.
 constexpr int CloudWaitFrames = 10000 / HeadlessFrameMs;
 // Where the pointer rests before the script moves it: off the play area.
@@ -265,13 +263,22 @@ private:
         auto* job = loader_->AddComponent<ContentLoadJob>();
         job->StartCoroutine(job->LoadRoutine(std::string(asset->text()), sourceName));
         engine::Player::RunFrame();
-        for (int frame = 0; job->IsBusy() && frame < MaxLoadFrames; ++frame) engine::Player::RunFrame();
+        // However long the document takes: a headless frame costs nothing,
+        // so between frames the main thread waits on the worker (a frame's
+        // length at most) instead of spinning on its CPU.
+        while (job->IsBusy()) {
+            job->WaitForWorker(std::chrono::milliseconds(HeadlessFrameMs));
+            engine::Player::RunFrame();
+        }
         // One more frame lets the routine finish the main-thread part.
         engine::Player::RunFrame();
         document_ = job->GetResult();
         engine::Resources::UnloadAsset(asset);
         if (document_ == nullptr) {
-            err_ << "game: " << sourceName << ": the main content document could not be read\n";
+            // The reason names the document and the line of the fault.
+            const std::string why = job->GetFailure();
+            err_ << "game: the main content document could not be read: " << (why.empty() ? sourceName : why)
+                 << "\n";
             return false;
         }
         return true;

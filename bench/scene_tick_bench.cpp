@@ -1,6 +1,9 @@
 // One frame of the scene controller's tick with four panels on the two by
 // two board: with the rule board's fixed-point pass to run (the board marked
-// dirty before every frame), and with nothing dirty (the steady frame).
+// dirty before every frame), and with nothing dirty (the steady frame). The
+// dirty frame is measured with 4, 64 and 256 panels in the level (four on the
+// board, the rest off it), the cost per panel reported beside it: the pass
+// should grow with the panels, not with their square.
 // Heap allocations are counted through the replaced global operator new (the
 // Release build has no sanitizer hooks) and reported per frame.
 #include <benchmark/benchmark.h>
@@ -30,7 +33,7 @@ namespace {
 using game::CellCoord;
 using game::SceneController;
 
-// Four panels, each with a state whose rule never fires on the board and a
+// Panels, each with a state whose rule never fires on the board and a
 // relation to the next panel, so the pass evaluates conditions and relations
 // and hands every panel its actions.
 std::string PanelText(const std::string& id, const std::string& next) {
@@ -51,7 +54,7 @@ std::string PanelText(const std::string& id, const std::string& next) {
 
 class Scene {
 public:
-    Scene() {
+    explicit Scene(int panels = 4) {
         engine::Player::Reset();
         game::ContentElement::ClearRegistry();
         engine::GameObject* root = engine::GameObject::CreateWithRect("scene");
@@ -61,13 +64,19 @@ public:
         // The benchmark runs the tick itself.
         controller->set_enabled(false);
         controller->Init(350.0f, 350.0f);
-        level = LoadFourPanelBoard(
-            *controller, PanelText("a", "b") + PanelText("b", "c") + PanelText("c", "d") + PanelText("d", "a"),
-            "bench-level.xml");
+        // a, b, c and d go on the board; the others wait off it. Each panel
+        // relates to the next, the last to a.
+        auto id = [](int i) { return i < 4 ? std::string(1, static_cast<char>('a' + i)) : "p" + std::to_string(i); };
+        std::string text;
+        for (int i = 0; i < panels; ++i) text += PanelText(id(i), id((i + 1) % panels));
+        level = LoadFourPanelBoard(*controller, text, "bench-level.xml");
+        int onBoard = 0;
         for (const auto& [definition, node] : controller->GetNodes()) {
             (void)node;
-            if (!controller->HasCell(definition)) problem = "not on the board: " + definition->GetName();
+            onBoard += controller->HasCell(definition) ? 1 : 0;
         }
+        if (onBoard != 4) problem = std::to_string(onBoard) + " panels on the board, not 4";
+        if (controller->GetNodes().Count() != panels) problem = "the level lost panels";
         // Settle: the pass after the placements, and every list at its size.
         for (int i = 0; i < 10; ++i) {
             controller->GetRuleBoard().MarkDirty();
@@ -91,7 +100,8 @@ void Report(benchmark::State& state, long allocations) {
 }
 
 void BM_TickWithPass(benchmark::State& state) {
-    Scene scene;
+    const int panels = static_cast<int>(state.range(0));
+    Scene scene(panels);
     if (!scene.problem.empty()) state.SkipWithError(scene.problem.c_str());
     game::RuleBoard& board = scene.controller->GetRuleBoard();
     AllocationCounter::Start();
@@ -100,8 +110,10 @@ void BM_TickWithPass(benchmark::State& state) {
         scene.controller->Tick();
     }
     Report(state, AllocationCounter::Stop());
+    state.counters["per_panel"] = benchmark::Counter(static_cast<double>(state.iterations()) * panels,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TickWithPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickWithPass)->Arg(4)->Arg(64)->Arg(256)->ArgName("panels")->Unit(benchmark::kMicrosecond);
 
 void BM_TickSteady(benchmark::State& state) {
     Scene scene;

@@ -15,7 +15,11 @@ namespace words = ContentVocabulary;
 
 struct Registry {
     std::mutex mutex;
-    ContentElement::IdIndex elements;
+    // Keys are views of the registered element's own id (or of an id it was
+    // registered under before its id changed, which it keeps): no copy of
+    // the id is made per element. The standard hash of a view is one the
+    // table keeps beside each key, so a lookup hashes only the id asked for.
+    std::unordered_map<std::string_view, ContentElement*> elements;
     long nextName = 0;
     long nextId = 0;
     long registrations = 0;
@@ -41,19 +45,37 @@ ContentOwner& ContentElement::DefaultOwner() {
 ContentElement::ContentElement() : owner_(&DefaultOwner()) {}
 
 ContentElement::~ContentElement() {
+    if (!registered_ && formerIds_.empty()) return;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const std::string& id : registeredIds_) {
-        auto found = registry.elements.find(std::string_view(id));
+    auto leave = [&](std::string_view id) {
+        auto found = registry.elements.find(id);
         if (found != registry.elements.end() && found->second == this) registry.elements.erase(found);
-    }
+    };
+    if (registered_) leave(id_);
+    for (const auto& id : formerIds_) leave(*id);
+}
+
+void ContentElement::KeepRegisteredId() {
+    if (!registered_) return;
+    registered_ = false;
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto found = registry.elements.find(std::string_view(id_));
+    if (found == registry.elements.end() || found->second != this) return;
+    // The entry's key views the id about to change: it moves to a copy.
+    const std::string& kept = *formerIds_.emplace_back(std::make_unique<std::string>(id_));
+    auto entry = registry.elements.extract(found);
+    entry.key() = kept;
+    registry.elements.insert(std::move(entry));
 }
 
 bool ContentElement::ParseAttributes(Attributes& attributes) {
     bool result = XmlContentReader::ParseAttributes(attributes);
+    KeepRegisteredId();
     TryGetString(attributes, words::NameAttribute, name_);
     const bool idPresent = TryGetString(attributes, words::IdAttribute, id_);
-    {
+    if (name_.empty() || id_.empty()) {
         Registry& registry = TheRegistry();
         std::lock_guard<std::mutex> lock(registry.mutex);
         if (name_.empty()) name_ = std::string(words::GeneratedNamePrefix) + engine::FormatInt(registry.nextName++);
@@ -75,11 +97,18 @@ void ContentElement::OnFinalState() {}
 void ContentElement::Register() {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.elements.insert_or_assign(id_, this);
-    ++registry.registrations;
-    if (std::find(registeredIds_.begin(), registeredIds_.end(), id_) == registeredIds_.end()) {
-        registeredIds_.push_back(id_);
+    const std::string_view key(id_);
+    auto [at, added] = registry.elements.try_emplace(key, this);
+    if (!added) {
+        // In place of the element registered before, whose id the key may
+        // view: the key now views this one's.
+        auto entry = registry.elements.extract(at);
+        entry.key() = key;
+        entry.mapped() = this;
+        registry.elements.insert(std::move(entry));
     }
+    registered_ = true;
+    ++registry.registrations;
 }
 
 ContentElement* ContentElement::FindById(std::string_view id) {
@@ -112,6 +141,7 @@ ContentElement::GeneratedCounters ContentElement::PeekGeneratedCounters() {
 }
 
 void ContentElement::SetNameWithUniqueId(std::string name) {
+    KeepRegisteredId();
     name_ = std::move(name);
     id_ = name_ + std::string(words::UniqueIdSeparator) + engine::Guid::NewGuid().ToString();
     Register();

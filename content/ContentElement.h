@@ -180,9 +180,14 @@ private:
     ContentElement* parent_ = nullptr;
     std::vector<std::shared_ptr<ContentElement>> children_;
     std::unique_ptr<IdIndex> idIndex_;
-    // Every id this element was registered under, so that it can leave the
-    // registry when it goes.
-    std::vector<std::string> registeredIds_;
+    // Before the id changes: an entry under the old id stays this element's
+    // until it goes, under a copy of that id it keeps.
+    void KeepRegisteredId();
+
+    // Registered under id_; and the ids it was registered under before, so
+    // that it can leave the registry when it goes.
+    bool registered_ = false;
+    std::vector<std::unique_ptr<std::string>> formerIds_;
 };
 
 inline bool operator==(const ContentElement& a, const ContentElement& b) { return a.Equals(b); }

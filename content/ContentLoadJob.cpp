@@ -58,14 +58,16 @@ enum class RootRead { OnWorker, Synchronous };
 
 // Steps over the whole document: the first element is read as the root,
 // everything else is logged and passed over. The XML reader is disposed on
-// the way out, also when a content error ends the read.
+// the way out, also when a content error ends the read. Without a root, why
+// goes to failure.
 std::shared_ptr<DocumentElement> ReadDocument(const std::string& text, const std::string& sourceName,
-                                              RootRead mode) {
-    engine::XmlReader reader = engine::XmlReader::FromString(text, sourceName);
+                                              RootRead mode, std::string& failure) {
+    // The text outlives the read: no copy of a document of any size.
+    engine::XmlReader reader = engine::XmlReader::Borrowing(text, sourceName);
     std::shared_ptr<DocumentElement> root;
     if (reader.MoveToContent() == engine::XmlNodeType::None) {
-        engine::Debug::LogError(Place(sourceName, reader.LineNumber()) +
-                                "the content document holds no element");
+        failure = Place(sourceName, reader.LineNumber()) + "the content document holds no element";
+        engine::Debug::LogError(failure);
         return nullptr;
     }
     do {
@@ -95,8 +97,7 @@ std::shared_ptr<DocumentElement> ReadDocument(const std::string& text, const std
                     root = std::move(candidate);
                     break;
                 }
-                const std::string failure = Place(sourceName, line) +
-                                            "the document root could not be read: " + name;
+                failure = Place(sourceName, line) + "the document root could not be read: " + name;
                 if (mode == RootRead::Synchronous) {
                     engine::Debug::Log(failure);
                 } else {
@@ -113,6 +114,7 @@ std::shared_ptr<DocumentElement> ReadDocument(const std::string& text, const std
                 break;
         }
     } while (reader.Read());
+    if (root) failure.clear();
     return root;
 }
 
@@ -149,6 +151,17 @@ void ContentLoadJob::JoinWorker() {
     if (worker_.joinable()) worker_.join();
 }
 
+std::string ContentLoadJob::GetFailure() const {
+    if (busy_.load()) return {};
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return failure_;
+}
+
+bool ContentLoadJob::WaitForWorker(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(doneMutex_);
+    return done_.wait_for(lock, timeout, [this] { return !busy_.load(); });
+}
+
 std::shared_ptr<DocumentElement> ContentLoadJob::GetResult() const {
     // Cleared busy (a sequentially consistent load) makes every store the
     // worker did before clearing it visible here, the result and the whole
@@ -175,7 +188,8 @@ engine::IEnumerator ContentLoadJob::LoadRoutine(std::string text, std::string so
     try {
         worker_ = std::thread(&ContentLoadJob::ParseOnWorker, this);
     } catch (const std::system_error& error) {
-        engine::Debug::LogError(sourceName_ + ": the content worker could not start: " + error.what());
+        failure_ = sourceName_ + ": the content worker could not start: " + error.what();
+        engine::Debug::LogError(failure_);
         busy_.store(false);
         co_return;
     }
@@ -196,6 +210,7 @@ engine::IEnumerator ContentLoadJob::LoadRoutine(std::string text, std::string so
 
 void ContentLoadJob::ParseOnWorker() {
     std::shared_ptr<DocumentElement> root;
+    std::string failure;
     // Anything raised inside the read (a malformed number, broken XML) ends
     // the read but not the job: the failure is logged with its place, no
     // result is published and busy is cleared, so start-up goes on without
@@ -204,15 +219,21 @@ void ContentLoadJob::ParseOnWorker() {
         engine::SetCurrentCulture(engine::kInvariantCulture);
         ContentElement::ClearRegistry();
         InstallKeyframeConverters();
-        root = ReadDocument(input_, sourceName_, RootRead::OnWorker);
+        root = ReadDocument(input_, sourceName_, RootRead::OnWorker, failure);
     } catch (...) {
         root.reset();
-        engine::Debug::LogError("Content load failed: " + DescribeFailure(sourceName_));
+        failure = DescribeFailure(sourceName_);
+        engine::Debug::LogError("Content load failed: " + failure);
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     result_ = std::move(root);
+    failure_ = std::move(failure);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    busy_.store(false);
+    {
+        std::lock_guard<std::mutex> lock(doneMutex_);
+        busy_.store(false);
+    }
+    done_.notify_all();
 }
 
 std::shared_ptr<DocumentElement> ContentLoadJob::LoadNow(const std::string& text,
@@ -220,7 +241,8 @@ std::shared_ptr<DocumentElement> ContentLoadJob::LoadNow(const std::string& text
     engine::CultureScope culture(engine::kInvariantCulture);
     ContentElement::ClearRegistry();
     InstallKeyframeConverters();
-    return ReadDocument(text, sourceName, RootRead::Synchronous);
+    std::string failure;
+    return ReadDocument(text, sourceName, RootRead::Synchronous, failure);
 }
 
 }  // namespace game

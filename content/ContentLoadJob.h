@@ -7,7 +7,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,6 +36,13 @@ public:
     // when the read failed.
     std::shared_ptr<DocumentElement> GetResult() const;
     bool IsBusy() const { return busy_.load(); }
+    // Why the read gave no root, naming the document and, where the fault
+    // has one, the line; empty while the worker reads and after a success.
+    std::string GetFailure() const;
+    // Blocks the calling thread until the worker is done or the time has
+    // passed, whichever comes first; whether it is done. A frame loop with
+    // nothing else to do waits here rather than take the worker's CPU.
+    bool WaitForWorker(std::chrono::milliseconds timeout) const;
 
     // The same read on the calling thread, with the root taken by
     // DocumentElement::ReadRoot; a content error reaches the caller.
@@ -52,7 +62,11 @@ private:
     // Written once by the worker before it clears busy_; read by the main
     // thread only once busy_ reads false.
     std::shared_ptr<DocumentElement> result_;
+    std::string failure_;
     std::atomic<bool> busy_{false};
+    // Told when busy_ is cleared.
+    mutable std::mutex doneMutex_;
+    mutable std::condition_variable done_;
     bool started_ = false;
     std::thread worker_;
 };

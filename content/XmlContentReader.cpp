@@ -126,7 +126,7 @@ XmlContentReader::Attributes XmlContentReader::ReadAttributes(engine::XmlReader&
     Attributes attributes;
     if (reader.MoveToFirstAttribute()) {
         do {
-            attributes.Set(reader.Name(), reader.Value());
+            attributes.AddBorrowed(reader.Name(), reader.Value());
         } while (reader.MoveToNextAttribute());
     }
     reader.MoveToElement();
@@ -157,7 +157,7 @@ bool XmlContentReader::ParseAttributesChecked(engine::XmlReader& reader) {
     if (!attributes.Empty()) {
         // Not in the reading protocol's line, but the author needs the place.
         engine::Debug::Log(Cat({ClassName(), words::CornerSeparator, GetId(), kLeftover1,
-                                Number(attributes.Count()), kLeftover2, attributes.begin()->first,
+                                Number(attributes.Count()), kLeftover2, attributes.FirstName(),
                                 kLeftover3, kLeftoverLine, Number(reader.LineNumber()), ")"}));
     }
     return ok;
@@ -271,18 +271,18 @@ void RethrowWithPlace(const engine::XmlReader& reader) {
 
 // ---- Takers ----------------------------------------------------------------
 
-std::optional<std::string> XmlContentReader::Take(Attributes& attributes, std::string_view name) {
-    std::string* found = attributes.Find(name);
-    if (found == nullptr) return std::nullopt;
-    std::optional<std::string> text(std::move(*found));
-    attributes.Remove(name);
-    return text;
+const std::string* XmlContentReader::Take(Attributes& attributes, std::string_view name) {
+    return attributes.Take(name);
 }
 
 bool XmlContentReader::TryGetString(Attributes& attributes, std::string_view name, std::string& out) {
-    std::optional<std::string> text = Take(attributes, name);
-    out = text ? std::move(*text) : std::string();
-    return text.has_value();
+    const std::string* text = Take(attributes, name);
+    if (text != nullptr) {
+        out = *text;
+    } else {
+        out.clear();
+    }
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryConsume(Attributes& attributes, std::string_view name) {
@@ -290,37 +290,37 @@ bool XmlContentReader::TryConsume(Attributes& attributes, std::string_view name)
 }
 
 bool XmlContentReader::TryGetInt(Attributes& attributes, std::string_view name, std::int32_t& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return engine::ParseInt32(*text); }) : 0;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetLong(Attributes& attributes, std::string_view name, std::int64_t& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return engine::ParseInt64(*text); }) : 0;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetUInt(Attributes& attributes, std::string_view name, std::uint32_t& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return engine::ParseUInt32(*text); }) : 0u;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetFloat(Attributes& attributes, std::string_view name, float& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return engine::ParseFloat(*text); }) : 0.0f;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetDouble(Attributes& attributes, std::string_view name, double& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return engine::ParseDouble(*text); }) : 0.0;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetBool(Attributes& attributes, std::string_view name, bool& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = false;
     if (!text) return false;
     if (*text == words::TrueWord) {
@@ -333,7 +333,7 @@ bool XmlContentReader::TryGetBool(Attributes& attributes, std::string_view name,
 }
 
 bool XmlContentReader::TryGetColor(Attributes& attributes, std::string_view name, engine::Color& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     if (!text) {
         constexpr float nan = std::numeric_limits<float>::quiet_NaN();
         out = engine::Color(nan, nan, nan, nan);
@@ -347,62 +347,62 @@ bool XmlContentReader::TryGetColor(Attributes& attributes, std::string_view name
 }
 
 bool XmlContentReader::TryGetEasing(Attributes& attributes, std::string_view name, const Ease*& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? Ease::Parse(std::string_view(*text)) : &Ease::Linear();
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetCell(Attributes& attributes, std::string_view name, CellCoord& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return CellCoord::Parse(*text); }) : CellCoord::Unset;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetVector2(Attributes& attributes, std::string_view name,
                                      engine::Vector2& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     out = text ? ConvertAttribute(name, *text, [&] { return Vector2Parser::Parse(*text); })
                : engine::Vector2(nan, nan);
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetVector3(Attributes& attributes, std::string_view name,
                                      engine::Vector3& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     out = text ? ConvertAttribute(name, *text, [&] { return Vector3Parser::Parse(*text); })
                : engine::Vector3(nan, nan, nan);
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetVector4(Attributes& attributes, std::string_view name,
                                      engine::Vector4& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     out = text ? ConvertAttribute(name, *text, [&] { return Vector4Parser::Parse(*text); })
                : engine::Vector4(nan, nan, nan, nan);
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetBounds(Attributes& attributes, std::string_view name,
                                     engine::Bounds& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     out = text ? ConvertAttribute(name, *text, [&] { return BoundsParser::Parse(*text); })
                : engine::Bounds(engine::Vector3(nan, nan, nan), engine::Vector3(nan, nan, nan));
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetDoubleRect(Attributes& attributes, std::string_view name, RectD& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out = text ? ConvertAttribute(name, *text, [&] { return RectD::Parse(*text); }) : RectD::Empty;
-    return text.has_value();
+    return text != nullptr;
 }
 
 bool XmlContentReader::TryGetMatrix(Attributes& attributes, std::string_view name,
                                     TransformMatrix& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     if (!text) {
         out = TransformMatrix::Invalid();
         return false;
@@ -419,7 +419,7 @@ bool XmlContentReader::TryGetMatrix(Attributes& attributes, std::string_view nam
 
 bool XmlContentReader::TryGetStringArray(Attributes& attributes, std::string_view name,
                                          std::string_view separator, std::vector<std::string>& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out.clear();
     if (!text) return false;
     for (std::string_view piece : TextSeparators::SplitKeepEmpty(*text, separator)) {
@@ -430,7 +430,7 @@ bool XmlContentReader::TryGetStringArray(Attributes& attributes, std::string_vie
 
 bool XmlContentReader::TryGetPointArray(Attributes& attributes, std::string_view name,
                                         std::string_view separator, std::vector<engine::Vector2>& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out.clear();
     if (!text) return false;
     ConvertAttribute(name, *text, [&] {
@@ -443,7 +443,7 @@ bool XmlContentReader::TryGetPointArray(Attributes& attributes, std::string_view
 
 bool XmlContentReader::TryGetRectArray(Attributes& attributes, std::string_view name,
                                        std::string_view separator, std::vector<engine::Rect>& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     out.clear();
     if (!text) return false;
     ConvertAttribute(name, *text, [&] {

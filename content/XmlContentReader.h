@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "content/ContentAttributes.h"
 #include "content/ContentError.h"
 #include "engine/Bounds.h"
 #include "engine/Color.h"
@@ -45,7 +46,7 @@ namespace game {
 class XmlContentReader {
 public:
     // Attribute name to text, in document order.
-    using Attributes = engine::OrderedDictionary<std::string, std::string>;
+    using Attributes = ContentAttributes;
 
     XmlContentReader() = default;
     virtual ~XmlContentReader() = default;
@@ -81,8 +82,8 @@ public:
     // Reads the attributes and calls ParseAttributes; logs a failure and any
     // attributes left over. True at once for an element without attributes.
     bool ParseAttributesChecked(engine::XmlReader& reader);
-    // The attributes of the element under the reader; the reader is moved
-    // back to the element.
+    // The attributes of the element under the reader, good until the reader
+    // moves on; the reader is moved back to the element.
     static Attributes ReadAttributes(engine::XmlReader& reader);
     // Whether the node under the reader is a comment.
     static bool IsComment(const engine::XmlReader& reader);
@@ -162,8 +163,8 @@ protected:
     std::string ClassName() const;
 
 private:
-    // Takes the attribute's text out of the dictionary; nothing when absent.
-    static std::optional<std::string> Take(Attributes& attributes, std::string_view name);
+    // Takes the attribute's text out of the dictionary; null when absent.
+    static const std::string* Take(Attributes& attributes, std::string_view name);
     // ReadChild, with an error it raises stamped with the reader's place.
     bool ReadChildStamped(engine::XmlReader& reader);
 };
@@ -210,7 +211,7 @@ std::vector<float> ParseFloatList(std::string_view text);
 template <class E>
 bool XmlContentReader::TryGetEnum(Attributes& attributes, std::string_view name, E& out) {
     static_assert(std::is_enum_v<E>, "TryGetEnum reads enumerations only");
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     if (!text) {
         using U = std::underlying_type_t<E>;
         const auto& members = engine::EnumNames<E>::members;
@@ -226,7 +227,7 @@ bool XmlContentReader::TryGetEnum(Attributes& attributes, std::string_view name,
 template <class T>
 bool XmlContentReader::TryGetObject(Attributes& attributes, std::string_view name,
                                     const XmlContentReader* owner, T& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     if (!text) {
         out = T();
         return false;
@@ -238,7 +239,7 @@ bool XmlContentReader::TryGetObject(Attributes& attributes, std::string_view nam
 template <class T>
 bool XmlContentReader::TryGetObjectOrNull(Attributes& attributes, std::string_view name,
                                           const XmlContentReader* owner, std::optional<T>& out) {
-    std::optional<std::string> text = Take(attributes, name);
+    const std::string* text = Take(attributes, name);
     if (!text) {
         out.reset();
         return false;

@@ -18,9 +18,15 @@ namespace engine {
 
 // Hashes std::string keys and lets them be looked up by std::string_view or a
 // literal without building a string.
+//
+// Deliberately not noexcept: the standard library's hash tables keep each
+// key's hash beside it only for a hash that may throw (or one it knows to be
+// slow), and without the kept hash every step along a bucket hashes a key
+// again, which on the content registry's tens of thousands of ids costs more
+// than the lookup itself.
 struct TransparentStringHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
+    std::size_t operator()(std::string_view s) const {
         return std::hash<std::string_view>{}(s);
     }
 };

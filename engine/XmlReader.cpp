@@ -2,7 +2,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <climits>
@@ -130,40 +129,84 @@ struct XmlReader::Impl {
         std::string value;
     };
 
-    std::string text;
+    // One node as the parser reported it. Nodes are kept in a pool that
+    // grows only, so their strings keep their buffers from one stretch of
+    // the text to the next and a steady read allocates nothing.
+    struct Node {
+        XmlNodeType type = XmlNodeType::None;
+        int depth = 0;
+        bool isEmpty = false;
+        int line = 0;
+        std::string name;
+        std::string value;
+        std::vector<Attribute> attributes;  // grows only, like the pool
+        int attributeCount = 0;
+
+        void Reset(XmlNodeType kind, int nodeDepth, int nodeLine) {
+            type = kind;
+            depth = nodeDepth;
+            isEmpty = false;
+            line = nodeLine;
+            name.clear();
+            value.clear();
+            attributeCount = 0;
+        }
+        Attribute& AddAttribute() {
+            if (attributeCount == static_cast<int>(attributes.size())) attributes.emplace_back();
+            Attribute& a = attributes[static_cast<std::size_t>(attributeCount++)];
+            a.name.clear();
+            a.value.clear();
+            return a;
+        }
+    };
+
+    // The reader feeds libxml2's push parser this much text at a time and
+    // hands out the nodes each stretch gives before it feeds the next.
+    static constexpr std::size_t kChunkSize = 16 * 1024;
+
+    std::string owned;
+    std::string_view text;
     std::string sourceName;
-    xmlTextReaderPtr reader = nullptr;
+    xmlParserCtxtPtr parser = nullptr;
+    std::size_t fed = 0;  // bytes of text given to the parser (after a byte order mark)
+    std::size_t feedStart = 0;
+    bool finished = false;  // the parser has been told the text ended
 
     enum class State { Initial, Reading, Eof };
     State state = State::Initial;
-    // libxml2 has surfaced a node that waits behind a white space node of our
-    // own (libxml2 drops white space outside the root element).
-    bool heldBack = false;
-    bool libxmlDone = false;
     std::optional<XmlException> failure;
 
-    // The current node.
-    XmlNodeType type = XmlNodeType::None;
-    std::string name;
-    std::string value;
-    int depth = 0;
-    bool isEmpty = false;
-    int line = 0;
-    std::vector<Attribute> attributes;  // grows only, so its strings keep their buffers
-    int attributeCount = 0;
+    // The nodes of the stretch being handed out: pool[head, queued) wait,
+    // pool[queued] is the text or CDATA node still being gathered when
+    // gathering is set.
+    std::vector<Node> pool;
+    std::size_t head = 0;
+    std::size_t queued = 0;
+    bool gathering = false;
+    // The node the reader stands on: one of the pool, or one of these.
+    const Node* current = nullptr;
+    Node declaration;
+    Node none;
     int attributeIndex = -1;  // -1: on the node itself
+
+    int openElements = 0;
+    // The last start tag was written <name/>: its end event makes no node.
+    bool emptyPending = false;
     // One entry per open element: whether xml:space="preserve" holds inside it.
     std::vector<bool> preserveSpace;
 
-    // libxml2 knows the line of an element's closing '>' and of a text node's
-    // end, never where a node starts; so the reader follows the nodes through
-    // the text itself. cursor is the end of the last node seen.
-    std::size_t cursor = 0;
+    // The end of the last markup the parser reported (text has no '<', so the
+    // next markup starts at the first '<' from here). lineCursor and
+    // cursorLine count lines up to an offset, moving forward only.
+    std::size_t markupEnd = 0;
+    std::size_t lineCursor = 0;
     int cursorLine = 1;
     bool hasCarriageReturn = false;
 
-    // The first error libxml2 reported.
+    // The first error libxml2 reported; failed also when it reported one only
+    // through its generic handler.
     bool errorSeen = false;
+    bool failed = false;
     std::string errorMessage;
     // What libxml2 said only through its generic handler.
     std::string genericMessages;
@@ -171,8 +214,10 @@ struct XmlReader::Impl {
     int errorColumn = 0;
     int errorCode = 0;
 
+    bool Failed() const { return errorSeen || failed; }
+
     ~Impl() {
-        if (reader != nullptr) xmlFreeTextReader(reader);
+        if (parser != nullptr) xmlFreeParserCtxt(parser);
     }
 
     static void OnError(void* arg, xmlErrorPtr error) {
@@ -223,16 +268,25 @@ struct XmlReader::Impl {
         return breaks;
     }
 
-    void Advance(std::size_t to) {
-        if (to == std::string::npos || to > text.size()) to = text.size();
-        if (to <= cursor) return;
-        cursorLine += CountLineBreaks(cursor, to);
-        cursor = to;
+    // The line of the offset; offsets are asked for in document order.
+    int LineAt(std::size_t offset) {
+        if (offset > text.size()) offset = text.size();
+        if (offset > lineCursor) {
+            cursorLine += CountLineBreaks(lineCursor, offset);
+            lineCursor = offset;
+        }
+        return cursorLine;
     }
 
     std::size_t Find(std::string_view what, std::size_t from) const {
         std::size_t at = text.find(what, from);
         return at == std::string::npos ? text.size() : at;
+    }
+
+    std::size_t FindMarkup() const {
+        if (markupEnd >= text.size()) return text.size();
+        const void* lt = std::memchr(text.data() + markupEnd, '<', text.size() - markupEnd);
+        return lt == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lt) - text.data());
     }
 
     std::size_t EndOfStartTag(std::size_t lt) const {
@@ -248,204 +302,250 @@ struct XmlReader::Impl {
         return n;
     }
 
-    // Sets line to where the current node starts and moves the cursor past it.
-    void Locate(XmlNodeType kind) {
-        switch (kind) {
-            case XmlNodeType::Text:
-            case XmlNodeType::Whitespace:
-            case XmlNodeType::SignificantWhitespace:
-                line = cursorLine;
-                Advance(Find("<", cursor));
-                return;
-            case XmlNodeType::Element:
-            case XmlNodeType::EndElement:
-            case XmlNodeType::Comment:
-            case XmlNodeType::CDATA:
-            case XmlNodeType::ProcessingInstruction: {
-                std::size_t lt = Find("<", cursor);
-                Advance(lt);
-                line = cursorLine;
-                std::size_t end = text.size();
-                if (kind == XmlNodeType::Element) {
-                    end = EndOfStartTag(lt);
-                } else if (kind == XmlNodeType::EndElement) {
-                    end = Find(">", lt) + 1;
-                } else if (kind == XmlNodeType::Comment) {
-                    end = Find("-->", lt + 4) + 3;
-                } else if (kind == XmlNodeType::CDATA) {
-                    end = Find("]]>", lt + 9) + 3;
-                } else {
-                    end = Find("?>", lt + 2) + 2;
+    // Where the parser stands in the text.
+    std::size_t ParserOffset() const {
+        const long consumed = xmlByteConsumed(parser);
+        return consumed < 0 ? markupEnd : feedStart + static_cast<std::size_t>(consumed);
+    }
+
+    // ---- the node queue ----
+
+    Node& NextSlot() {
+        if (queued == pool.size()) pool.emplace_back();
+        return pool[queued];
+    }
+
+    // A finished node joins the queue; a text or CDATA node being gathered
+    // is finished first.
+    Node& Queue(XmlNodeType kind, int nodeDepth, int nodeLine) {
+        FinishGathered();
+        Node& node = NextSlot();
+        node.Reset(kind, nodeDepth, nodeLine);
+        ++queued;
+        return node;
+    }
+
+    void FinishGathered() {
+        if (!gathering) return;
+        gathering = false;
+        Node& node = pool[queued];
+        if (node.type == XmlNodeType::Text) {
+            bool blank = true;
+            for (char c : node.value) {
+                if (!IsXmlSpace(c)) {
+                    blank = false;
+                    break;
                 }
-                Advance(end);
-                return;
             }
-            default:
-                line = cursorLine;
-                return;
+            if (blank) {
+                node.type = !preserveSpace.empty() && preserveSpace.back() ? XmlNodeType::SignificantWhitespace
+                                                                          : XmlNodeType::Whitespace;
+            }
         }
+        ++queued;
     }
 
-    // ---- nodes ----
-
-    void SetNode(XmlNodeType kind, int nodeDepth) {
-        type = kind;
-        depth = nodeDepth;
-        isEmpty = false;
-        attributeCount = 0;
-        attributeIndex = -1;
-        name.clear();
-        value.clear();
-    }
-
-    void SetNone() {
-        SetNode(XmlNodeType::None, 0);
-        line = cursorLine;
-    }
-
-    // A white space node of our own for the text between the cursor and the
-    // next markup (or the end), when there is such text and it is all white space.
-    bool TakeOuterWhitespace() {
-        std::size_t end = Find("<", cursor);
-        if (end == cursor) return false;
-        std::string_view gap(text.data() + cursor, end - cursor);
+    // libxml2 reports no white space outside the root element; the reader
+    // gives it as nodes of its own, as the runtime's reader does.
+    void QueueOuterWhitespace(std::size_t end) {
+        if (openElements != 0 || end <= markupEnd) return;
+        std::string_view gap = text.substr(markupEnd, end - markupEnd);
         for (char c : gap) {
-            if (!IsXmlSpace(c)) {
-                Advance(end);
-                return false;
-            }
+            if (!IsXmlSpace(c)) return;
         }
-        SetNode(XmlNodeType::Whitespace, 0);
-        line = cursorLine;
+        Node& node = Queue(XmlNodeType::Whitespace, 0, LineAt(markupEnd));
         for (std::size_t i = 0; i < gap.size(); ++i) {
             if (gap[i] == '\r') {
-                value += '\n';
+                node.value += '\n';
                 if (i + 1 < gap.size() && gap[i + 1] == '\n') ++i;
             } else {
-                value += gap[i];
+                node.value += gap[i];
             }
         }
-        Advance(end);
-        return true;
     }
 
-    // The declaration, which libxml2 never reports, and the refusal of a
-    // document type declaration before libxml2 has parsed any of it.
-    bool ReadProlog() {
-        std::size_t start =
-            text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
-        cursor = start;
-        std::size_t at = start;
-        while (at < text.size()) {
-            if (IsXmlSpace(text[at])) {
-                ++at;
-            } else if (text.compare(at, 2, "<?") == 0) {
-                at = Find("?>", at + 2) + 2;
-            } else if (text.compare(at, 4, "<!--") == 0) {
-                at = Find("-->", at + 4) + 3;
-            } else if (text.compare(at, 9, "<!DOCTYPE") == 0) {
-                throw XmlException("document type declarations are not allowed", sourceName,
-                                   1 + CountLineBreaks(0, at));
+    // The start of the markup the parser has just reported, with the white
+    // space before it when it stands outside the root; its line.
+    std::size_t BeginMarkup(int& line) {
+        const std::size_t lt = FindMarkup();
+        QueueOuterWhitespace(lt);
+        FinishGathered();
+        line = LineAt(lt);
+        return lt;
+    }
+
+    void Gather(XmlNodeType kind, const xmlChar* chars, int length) {
+        if (!gathering || pool[queued].type != kind) {
+            int line = 0;
+            if (kind == XmlNodeType::Text) {
+                FinishGathered();
+                line = LineAt(markupEnd);
             } else {
-                break;
+                const std::size_t lt = BeginMarkup(line);
+                markupEnd = Find("]]>", lt + 9) + 3;
+            }
+            Node& node = NextSlot();
+            node.Reset(kind, openElements, line);
+            gathering = true;
+        } else if (kind == XmlNodeType::CDATA && ParserOffset() >= markupEnd) {
+            // A second section right after the first: one node, as the
+            // runtime's reader gives it, but the end moves on.
+            markupEnd = Find("]]>", FindMarkup() + 9) + 3;
+        }
+        pool[queued].value.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
+    }
+
+    // ---- what libxml2 reports ----
+
+    static Impl& Self(void* context) { return *static_cast<Impl*>(context); }
+
+    static void QualifiedName(std::string& out, const xmlChar* prefix, const xmlChar* localName) {
+        if (prefix != nullptr) {
+            out.append(Chars(prefix));
+            out.push_back(':');
+        }
+        out.append(Chars(localName));
+    }
+
+    static void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                               int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
+                               const xmlChar** attributes) {
+        Impl& s = Self(context);
+        if (s.errorSeen) return;
+        int line = 0;
+        const std::size_t lt = s.BeginMarkup(line);
+        Node& node = s.Queue(XmlNodeType::Element, s.openElements, line);
+        QualifiedName(node.name, prefix, localName);
+        // Namespace declarations first, as the runtime's reader lists them.
+        for (int i = 0; i < namespaceCount; ++i) {
+            Attribute& a = node.AddAttribute();
+            a.name = "xmlns";
+            if (namespaces[2 * i] != nullptr) {
+                a.name.push_back(':');
+                a.name.append(Chars(namespaces[2 * i]));
+            }
+            a.value.append(Chars(namespaces[2 * i + 1]));
+        }
+        bool preserve = !s.preserveSpace.empty() && s.preserveSpace.back();
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** at = attributes + 5 * i;
+            Attribute& a = node.AddAttribute();
+            QualifiedName(a.name, at[1], at[0]);
+            const char* begin = reinterpret_cast<const char*>(at[3]);
+            const char* end = reinterpret_cast<const char*>(at[4]);
+            AppendAttributeValue(a.value, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            if (at[1] != nullptr && std::strcmp(Chars(at[1]), "xml") == 0 && std::strcmp(Chars(at[0]), "space") == 0) {
+                if (a.value == "preserve") preserve = true;
+                if (a.value == "default") preserve = false;
             }
         }
-        if (text.compare(start, 5, "<?xml") == 0 && start + 5 < text.size() &&
-            IsXmlSpace(text[start + 5])) {
-            std::size_t end = text.find("?>", start + 5);
-            if (end != std::string::npos) {
-                SetNode(XmlNodeType::XmlDeclaration, 0);
-                line = 1;
-                name = "xml";
-                value = std::string(
-                    TrimXmlSpace(std::string_view(text).substr(start + 5, end - (start + 5))));
-                Advance(end + 2);
-                return true;
-            }
+        // The parser stands on the tag's '>', or on the '/' of "/>".
+        std::size_t end = s.ParserOffset();
+        if (end < s.text.size() && s.text[end] == '/') {
+            node.isEmpty = true;
+            end += 2;
+        } else if (end < s.text.size() && s.text[end] == '>') {
+            end += 1;
+        } else {
+            end = s.EndOfStartTag(lt);
+            node.isEmpty = end >= 2 && s.text[end - 2] == '/';
         }
-        return false;
-    }
-
-    static XmlNodeType Kind(int libxmlType) {
-        switch (libxmlType) {
-            case XML_READER_TYPE_ELEMENT:
-                return XmlNodeType::Element;
-            case XML_READER_TYPE_TEXT:
-                return XmlNodeType::Text;
-            case XML_READER_TYPE_CDATA:
-                return XmlNodeType::CDATA;
-            case XML_READER_TYPE_ENTITY_REFERENCE:
-                return XmlNodeType::EntityReference;
-            case XML_READER_TYPE_PROCESSING_INSTRUCTION:
-                return XmlNodeType::ProcessingInstruction;
-            case XML_READER_TYPE_COMMENT:
-                return XmlNodeType::Comment;
-            case XML_READER_TYPE_DOCUMENT_TYPE:
-                return XmlNodeType::DocumentType;
-            case XML_READER_TYPE_WHITESPACE:
-            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-                return XmlNodeType::Whitespace;
-            case XML_READER_TYPE_END_ELEMENT:
-                return XmlNodeType::EndElement;
-            default:
-                return XmlNodeType::None;
+        s.markupEnd = end;
+        if (node.isEmpty) {
+            s.emptyPending = true;
+        } else {
+            ++s.openElements;
+            s.preserveSpace.push_back(preserve);
         }
     }
 
-    static bool IsMarkup(XmlNodeType kind) {
-        return kind == XmlNodeType::Element || kind == XmlNodeType::EndElement ||
-               kind == XmlNodeType::Comment || kind == XmlNodeType::CDATA ||
-               kind == XmlNodeType::ProcessingInstruction;
-    }
-
-    void LoadLibxmlNode(XmlNodeType kind) {
-        SetNode(kind, xmlTextReaderDepth(reader));
-        switch (kind) {
-            case XmlNodeType::Element: {
-                name = Chars(xmlTextReaderConstName(reader));
-                isEmpty = xmlTextReaderIsEmptyElement(reader) == 1;
-                ReadAttributes();
-                bool preserve = !preserveSpace.empty() && preserveSpace.back();
-                for (int i = 0; i < attributeCount; ++i) {
-                    if (attributes[i].name == "xml:space") {
-                        if (attributes[i].value == "preserve") preserve = true;
-                        if (attributes[i].value == "default") preserve = false;
-                    }
-                }
-                if (!isEmpty) preserveSpace.push_back(preserve);
-                break;
-            }
-            case XmlNodeType::EndElement:
-                name = Chars(xmlTextReaderConstName(reader));
-                if (!preserveSpace.empty()) preserveSpace.pop_back();
-                break;
-            case XmlNodeType::ProcessingInstruction:
-                name = Chars(xmlTextReaderConstName(reader));
-                value = Chars(xmlTextReaderConstValue(reader));
-                break;
-            case XmlNodeType::Whitespace:
-                if (!preserveSpace.empty() && preserveSpace.back()) {
-                    type = XmlNodeType::SignificantWhitespace;
-                }
-                value = Chars(xmlTextReaderConstValue(reader));
-                break;
-            default:
-                value = Chars(xmlTextReaderConstValue(reader));
-                break;
+    // Without entity substitution libxml2 writes every '&' of an attribute
+    // value as "&#38;" (a bare '&' cannot stand in a well-formed value).
+    static void AppendAttributeValue(std::string& out, std::string_view value) {
+        std::size_t from = 0;
+        for (std::size_t amp = value.find('&'); amp != std::string_view::npos; amp = value.find('&', from)) {
+            out.append(value.substr(from, amp - from));
+            out.push_back('&');
+            from = value.compare(amp, 5, "&#38;") == 0 ? amp + 5 : amp + 1;
         }
-        Locate(type);
+        out.append(value.substr(from));
     }
 
-    void ReadAttributes() {
-        if (xmlTextReaderHasAttributes(reader) != 1) return;
-        if (xmlTextReaderMoveToFirstAttribute(reader) != 1) return;
-        do {
-            if (attributeCount == static_cast<int>(attributes.size())) attributes.emplace_back();
-            Attribute& a = attributes[attributeCount++];
-            a.name = Chars(xmlTextReaderConstName(reader));
-            a.value = Chars(xmlTextReaderConstValue(reader));
-        } while (xmlTextReaderMoveToNextAttribute(reader) == 1);
-        xmlTextReaderMoveToElement(reader);
+    static void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
+        Impl& s = Self(context);
+        if (s.errorSeen) return;
+        if (s.emptyPending) {
+            s.emptyPending = false;
+            return;
+        }
+        // The text before the end tag is finished while the element still
+        // counts as open: its white space is the element's.
+        int line = 0;
+        const std::size_t lt = s.BeginMarkup(line);
+        if (s.openElements > 0) --s.openElements;
+        if (!s.preserveSpace.empty()) s.preserveSpace.pop_back();
+        Node& node = s.Queue(XmlNodeType::EndElement, s.openElements, line);
+        QualifiedName(node.name, prefix, localName);
+        s.markupEnd = s.Find(">", lt) + 1;
+    }
+
+    static void OnCharacters(void* context, const xmlChar* chars, int length) {
+        Impl& s = Self(context);
+        if (s.errorSeen || length <= 0) return;
+        s.Gather(XmlNodeType::Text, chars, length);
+    }
+
+    static void OnCdata(void* context, const xmlChar* chars, int length) {
+        Impl& s = Self(context);
+        if (s.errorSeen) return;
+        s.Gather(XmlNodeType::CDATA, chars, length);
+    }
+
+    static void OnComment(void* context, const xmlChar* value) {
+        Impl& s = Self(context);
+        if (s.errorSeen) return;
+        int line = 0;
+        const std::size_t lt = s.BeginMarkup(line);
+        Node& node = s.Queue(XmlNodeType::Comment, s.openElements, line);
+        node.value.append(Chars(value));
+        s.markupEnd = s.Find("-->", lt + 4) + 3;
+    }
+
+    static void OnProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+        Impl& s = Self(context);
+        if (s.errorSeen) return;
+        int line = 0;
+        const std::size_t lt = s.BeginMarkup(line);
+        Node& node = s.Queue(XmlNodeType::ProcessingInstruction, s.openElements, line);
+        node.name.append(Chars(target));
+        node.value.append(Chars(data));
+        s.markupEnd = s.Find("?>", lt + 2) + 2;
+    }
+
+    // A document type declaration the prolog check did not see: refused all
+    // the same, before anything it declares is used.
+    static void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Impl& s = Self(context);
+        if (s.errorSeen) return;
+        s.errorSeen = true;
+        s.errorMessage = "document type declarations are not allowed";
+        s.errorLine = s.LineAt(s.FindMarkup());
+    }
+
+    static xmlSAXHandler Handlers() {
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &OnStartElement;
+        sax.endElementNs = &OnEndElement;
+        sax.characters = &OnCharacters;
+        sax.ignorableWhitespace = &OnCharacters;
+        sax.cdataBlock = &OnCdata;
+        sax.comment = &OnComment;
+        sax.processingInstruction = &OnProcessingInstruction;
+        sax.internalSubset = &OnDocumentType;
+        sax.serror = &OnError;
+        return sax;
     }
 
     // ---- errors ----
@@ -489,52 +589,101 @@ struct XmlReader::Impl {
 
     // ---- reading ----
 
+    // The declaration, which libxml2 never reports, and the refusal of a
+    // document type declaration before libxml2 has parsed any of it.
+    bool ReadProlog() {
+        std::size_t start =
+            text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+        feedStart = start;
+        fed = start;
+        markupEnd = start;
+        lineCursor = start;
+        std::size_t at = start;
+        while (at < text.size()) {
+            if (IsXmlSpace(text[at])) {
+                ++at;
+            } else if (text.compare(at, 2, "<?") == 0) {
+                at = Find("?>", at + 2) + 2;
+            } else if (text.compare(at, 4, "<!--") == 0) {
+                at = Find("-->", at + 4) + 3;
+            } else if (text.compare(at, 9, "<!DOCTYPE") == 0) {
+                throw XmlException("document type declarations are not allowed", sourceName,
+                                   1 + CountLineBreaks(0, at));
+            } else {
+                break;
+            }
+        }
+        if (text.compare(start, 5, "<?xml") == 0 && start + 5 < text.size() &&
+            IsXmlSpace(text[start + 5])) {
+            std::size_t end = text.find("?>", start + 5);
+            if (end != std::string::npos) {
+                declaration.Reset(XmlNodeType::XmlDeclaration, 0, 1);
+                declaration.name = "xml";
+                declaration.value = std::string(
+                    TrimXmlSpace(text.substr(start + 5, end - (start + 5))));
+                markupEnd = end + 2;
+                current = &declaration;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Gives the parser text until it has reported a node, or the text is all
+    // read; false at the end.
+    bool Refill() {
+        // Whatever is being gathered moves to the front of the pool.
+        if (gathering && queued != 0) std::swap(pool[0], pool[queued]);
+        head = 0;
+        queued = 0;
+        while (queued == 0 && !Failed() && !finished) {
+            const std::size_t size = std::min(kChunkSize, text.size() - fed);
+            const bool last = fed + size >= text.size();
+            {
+                QuietGenericErrors quiet(&genericMessages);
+                xmlParseChunk(parser, text.data() + fed, static_cast<int>(size), last ? 1 : 0);
+            }
+            fed += size;
+            // A failure reported only through the generic handler, or none.
+            if (!parser->wellFormed) failed = true;
+            if (last) {
+                finished = true;
+                if (!Failed()) {
+                    FinishGathered();
+                    QueueOuterWhitespace(text.size());
+                }
+            }
+        }
+        if (queued != 0) return true;
+        if (Failed()) {
+            xmlStopParser(parser);
+            FailFromParser();
+        }
+        return false;
+    }
+
     bool ReadNext() {
         if (state == State::Initial) {
             state = State::Reading;
             if (ReadProlog()) return true;
         }
-        if (heldBack) {
-            heldBack = false;
-            LoadLibxmlNode(Kind(xmlTextReaderNodeType(reader)));
-            return true;
-        }
-        if (libxmlDone) {
+        if (head == queued && !Refill()) {
             state = State::Eof;
-            SetNone();
+            none.Reset(XmlNodeType::None, 0, cursorLine);
+            current = &none;
             return false;
         }
-        for (;;) {
-            int result = 0;
-            {
-                QuietGenericErrors quiet(&genericMessages);
-                result = xmlTextReaderRead(reader);
-            }
-            if (result < 0 || errorSeen) FailFromParser();
-            if (result == 0) {
-                libxmlDone = true;
-                if (TakeOuterWhitespace()) return true;
-                state = State::Eof;
-                SetNone();
-                return false;
-            }
-            XmlNodeType kind = Kind(xmlTextReaderNodeType(reader));
-            if (kind == XmlNodeType::None) continue;  // no such nodes without a DTD
-            if (kind == XmlNodeType::DocumentType) {
-                throw XmlException("document type declarations are not allowed", sourceName,
-                                   cursorLine);
-            }
-            if (xmlTextReaderDepth(reader) == 0 && IsMarkup(kind) && TakeOuterWhitespace()) {
-                heldBack = true;
-                return true;
-            }
-            LoadLibxmlNode(kind);
-            return true;
-        }
+        current = &pool[head++];
+        return true;
     }
 
     [[noreturn]] void Fail(std::string message) {
-        throw XmlException(std::move(message), sourceName, line > 0 ? line : cursorLine);
+        throw XmlException(std::move(message), sourceName, current->line > 0 ? current->line : cursorLine);
+    }
+
+    void SetNone() {
+        none.Reset(XmlNodeType::None, 0, cursorLine);
+        current = &none;
     }
 };
 
@@ -544,26 +693,34 @@ XmlReader& XmlReader::operator=(XmlReader&&) noexcept = default;
 XmlReader::~XmlReader() = default;
 
 XmlReader XmlReader::FromString(std::string text, std::string sourceName) {
-    detail::InitialiseXmlLibrary();
     auto impl = std::make_unique<Impl>();
-    impl->text = std::move(text);
+    impl->owned = std::move(text);
+    impl->text = impl->owned;
+    return Open(std::move(impl), std::move(sourceName));
+}
+
+XmlReader XmlReader::Borrowing(std::string_view text, std::string sourceName) {
+    auto impl = std::make_unique<Impl>();
+    impl->text = text;
+    return Open(std::move(impl), std::move(sourceName));
+}
+
+XmlReader XmlReader::Open(std::unique_ptr<Impl> impl, std::string sourceName) {
+    detail::InitialiseXmlLibrary();
     impl->sourceName = std::move(sourceName);
-    if (impl->text.size() > static_cast<std::size_t>(INT_MAX)) {
-        throw XmlException("the document is too large to read", impl->sourceName, 0);
-    }
-    impl->hasCarriageReturn = impl->text.find('\r') != std::string::npos;
-    // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: nothing outside the text is ever
-    // loaded. XML_PARSE_IGNORE_ENC: the text is UTF-8 whatever it declares.
-    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES;
+    impl->hasCarriageReturn = impl->text.find('\r') != std::string_view::npos;
+    impl->current = &impl->none;
+    xmlSAXHandler handlers = Impl::Handlers();
     {
         QuietGenericErrors quiet(&impl->genericMessages);
-        impl->reader = xmlReaderForMemory(impl->text.data(), static_cast<int>(impl->text.size()),
-                                          nullptr, "UTF-8", options);
+        impl->parser = xmlCreatePushParserCtxt(&handlers, impl.get(), nullptr, 0, nullptr);
     }
-    if (impl->reader == nullptr) {
+    if (impl->parser == nullptr) {
         throw XmlException("the XML reader could not be created", impl->sourceName, 0);
     }
-    xmlTextReaderSetStructuredErrorHandler(impl->reader, &Impl::OnError, impl.get());
+    // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: nothing outside the text is ever
+    // loaded. XML_PARSE_IGNORE_ENC: the text is UTF-8 whatever it declares.
+    xmlCtxtUseOptions(impl->parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     return XmlReader(std::move(impl));
 }
 
@@ -587,12 +744,13 @@ bool XmlReader::Eof() const {
 }
 
 XmlNodeType XmlReader::NodeType() const {
-    return impl_->attributeIndex >= 0 ? XmlNodeType::Attribute : impl_->type;
+    return impl_->attributeIndex >= 0 ? XmlNodeType::Attribute : impl_->current->type;
 }
 
 const std::string& XmlReader::Name() const {
     const Impl& s = *impl_;
-    return s.attributeIndex >= 0 ? s.attributes[s.attributeIndex].name : s.name;
+    return s.attributeIndex >= 0 ? s.current->attributes[static_cast<std::size_t>(s.attributeIndex)].name
+                                 : s.current->name;
 }
 
 std::string_view XmlReader::LocalName() const {
@@ -603,19 +761,20 @@ std::string_view XmlReader::LocalName() const {
 
 const std::string& XmlReader::Value() const {
     const Impl& s = *impl_;
-    return s.attributeIndex >= 0 ? s.attributes[s.attributeIndex].value : s.value;
+    return s.attributeIndex >= 0 ? s.current->attributes[static_cast<std::size_t>(s.attributeIndex)].value
+                                 : s.current->value;
 }
 
 int XmlReader::Depth() const {
-    return impl_->depth + (impl_->attributeIndex >= 0 ? 1 : 0);
+    return impl_->current->depth + (impl_->attributeIndex >= 0 ? 1 : 0);
 }
 
 bool XmlReader::IsEmptyElement() const {
-    return impl_->attributeIndex < 0 && impl_->isEmpty;
+    return impl_->attributeIndex < 0 && impl_->current->isEmpty;
 }
 
 int XmlReader::LineNumber() const {
-    return impl_->line;
+    return impl_->current->line;
 }
 
 const std::string& XmlReader::SourceName() const {
@@ -623,13 +782,14 @@ const std::string& XmlReader::SourceName() const {
 }
 
 int XmlReader::AttributeCount() const {
-    return impl_->attributeCount;
+    return impl_->current->attributeCount;
 }
 
 std::optional<std::string> XmlReader::GetAttribute(std::string_view name) const {
-    const Impl& s = *impl_;
-    for (int i = 0; i < s.attributeCount; ++i) {
-        if (s.attributes[i].name == name) return s.attributes[i].value;
+    const Impl::Node& node = *impl_->current;
+    for (int i = 0; i < node.attributeCount; ++i) {
+        const Impl::Attribute& a = node.attributes[static_cast<std::size_t>(i)];
+        if (a.name == name) return a.value;
     }
     return std::nullopt;
 }
@@ -644,7 +804,7 @@ bool XmlReader::MoveToNextAttribute() {
 
 bool XmlReader::MoveToAttribute(int index) {
     Impl& s = *impl_;
-    if (index < 0 || index >= s.attributeCount) return false;
+    if (index < 0 || index >= s.current->attributeCount) return false;
     s.attributeIndex = index;
     return true;
 }
@@ -658,10 +818,10 @@ bool XmlReader::MoveToElement() {
 void XmlReader::Skip() {
     MoveToElement();
     Impl& s = *impl_;
-    if (s.type == XmlNodeType::Element && !s.isEmpty) {
-        const int elementDepth = s.depth;
+    if (s.current->type == XmlNodeType::Element && !s.current->isEmpty) {
+        const int elementDepth = s.current->depth;
         while (Read()) {
-            if (s.type == XmlNodeType::EndElement && s.depth == elementDepth) break;
+            if (s.current->type == XmlNodeType::EndElement && s.current->depth == elementDepth) break;
         }
     }
     Read();
@@ -670,13 +830,13 @@ void XmlReader::Skip() {
 XmlNodeType XmlReader::MoveToContent() {
     if (MoveToElement()) return XmlNodeType::Element;
     do {
-        switch (impl_->type) {
+        switch (impl_->current->type) {
             case XmlNodeType::Element:
             case XmlNodeType::EndElement:
             case XmlNodeType::Text:
             case XmlNodeType::CDATA:
             case XmlNodeType::EntityReference:
-                return impl_->type;
+                return impl_->current->type;
             default:
                 break;
         }
@@ -688,29 +848,30 @@ std::string XmlReader::ReadElementContentAsString() {
     MoveToElement();
     Impl& s = *impl_;
     if (s.failure) throw *s.failure;
-    if (s.type != XmlNodeType::Element) {
-        s.Fail(std::string("element text was asked for on a ") + XmlNodeTypeName(s.type) + " node");
+    if (s.current->type != XmlNodeType::Element) {
+        s.Fail(std::string("element text was asked for on a ") + XmlNodeTypeName(s.current->type) + " node");
     }
-    if (s.isEmpty) {
+    if (s.current->isEmpty) {
         Read();
         return {};
     }
-    const std::string elementName = s.name;
-    const int elementDepth = s.depth;
+    const std::string elementName = s.current->name;
+    const int elementDepth = s.current->depth;
     std::string content;
     while (Read()) {
-        switch (s.type) {
+        const Impl::Node& node = *s.current;
+        switch (node.type) {
             case XmlNodeType::Text:
             case XmlNodeType::CDATA:
             case XmlNodeType::Whitespace:
             case XmlNodeType::SignificantWhitespace:
-                content += s.value;
+                content += node.value;
                 break;
             case XmlNodeType::Element:
-                s.Fail("element '" + elementName + "' holds element '" + s.name +
+                s.Fail("element '" + elementName + "' holds element '" + node.name +
                        "' where only text may stand");
             case XmlNodeType::EndElement:
-                if (s.depth == elementDepth) {
+                if (node.depth == elementDepth) {
                     Read();
                     return content;
                 }

@@ -1,4 +1,4 @@
-// A forward-only XML pull reader with line numbers, over libxml2's text reader:
+// A forward-only XML pull reader with line numbers, over libxml2's push parser:
 // the reader every content, sprite-sheet, settings and save document is read with.
 #pragma once
 
@@ -59,10 +59,10 @@ const char* XmlNodeTypeName(XmlNodeType type);
 //     never carry one, and refusing them rules out external entities and entity
 //     expansion bombs. Nothing is ever loaded from the network or from disk.
 //   - The declared encoding is ignored: the text is always UTF-8.
-//   - Malformed input raises XmlException naming the line. libxml2 parses a few
-//     hundred bytes ahead of the current node, so the error may come a few nodes
-//     before the reader reaches the fault. Once raised, every further Read
-//     raises it again; a reader never just reports the end of a broken document.
+//   - Malformed input raises XmlException naming the line, when the reader
+//     reaches the fault: every node before it is read first. Once raised, every
+//     further Read raises it again; a reader never just reports the end of a
+//     broken document.
 //   - A repeated attribute name is malformed XML and raises the error too.
 //   - Namespace declarations come before the other attributes of their element.
 //
@@ -72,11 +72,18 @@ const char* XmlNodeTypeName(XmlNodeType type);
 //
 // Name(), Value() and the attribute texts refer to the current node and stay
 // valid until the reader moves.
+//
+// The text is handed to libxml2 a stretch at a time and the nodes of each
+// stretch are kept until they have been read, so the memory a reader holds
+// does not grow with the document; a steady read allocates nothing.
 class XmlReader {
 public:
     // The reader keeps its own copy of the text. sourceName names the document
     // in error messages.
     static XmlReader FromString(std::string text, std::string sourceName = {});
+    // The same without the copy: the text must stay, unchanged, for as long as
+    // the reader lives.
+    static XmlReader Borrowing(std::string_view text, std::string sourceName = {});
 
     XmlReader(XmlReader&&) noexcept;
     XmlReader& operator=(XmlReader&&) noexcept;
@@ -134,6 +141,7 @@ public:
 private:
     struct Impl;
     explicit XmlReader(std::unique_ptr<Impl> impl);
+    static XmlReader Open(std::unique_ptr<Impl> impl, std::string sourceName);
     std::unique_ptr<Impl> impl_;
 };
 

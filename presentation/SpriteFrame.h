@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ContentAttributes.h"
 #include "engine/Coroutine.h"
 #include "engine/Object.h"
 #include "engine/OrderedDictionary.h"
@@ -42,7 +43,7 @@ class SpriteFrame {
     struct Key {};
 
 public:
-    using Attributes = engine::OrderedDictionary<std::string, std::string>;
+    using Attributes = ContentAttributes;
     using Ptr = std::shared_ptr<SpriteFrame>;
 
     // Cache ticks a texture may stay unused before it is unloaded.

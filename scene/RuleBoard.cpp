@@ -89,26 +89,38 @@ RuleBoard::~RuleBoard() {
 
 void RuleBoard::AddNode(SceneNode& node) {
     nodes_.push_back(&node);
+    const std::size_t at = nodes_.size() - 1;
+    if (const ContentElement* definition = node.GetDefinition()) indexById_.try_emplace(std::string(definition->GetId()), at);
     node.AddListener(&nodeListener_);
 }
 
 void RuleBoard::RemoveNode(SceneNode& node) {
     auto it = std::find(nodes_.begin(), nodes_.end(), &node);
-    if (it != nodes_.end()) nodes_.erase(it);
+    if (it != nodes_.end()) {
+        nodes_.erase(it);
+        RebuildIndex();
+    }
     node.RemoveListener(&nodeListener_);
 }
 
-SceneNode* RuleBoard::GetNode(const ContentElement* definition) const {
-    if (definition == nullptr) return nullptr;
-    for (SceneNode* node : nodes_) {
-        if (ContentElement::SameElement(node->GetDefinition(), definition)) return node;
+void RuleBoard::RebuildIndex() {
+    indexById_.clear();
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (const ContentElement* definition = nodes_[i]->GetDefinition()) {
+            indexById_.try_emplace(std::string(definition->GetId()), i);
+        }
     }
-    return nullptr;
 }
 
-std::size_t RuleBoard::IndexOf(const SceneNode* node) const {
-    auto it = std::find(nodes_.begin(), nodes_.end(), node);
-    return static_cast<std::size_t>(it - nodes_.begin());
+SceneNode* RuleBoard::GetNode(const ContentElement* definition) const {
+    const std::size_t at = IndexOfDefinition(definition);
+    return at < nodes_.size() ? nodes_[at] : nullptr;
+}
+
+std::size_t RuleBoard::IndexOfDefinition(const ContentElement* definition) const {
+    if (definition == nullptr) return nodes_.size();
+    auto found = indexById_.find(definition->GetId());
+    return found == indexById_.end() ? nodes_.size() : found->second;
 }
 
 // ---- Dirty flag --------------------------------------------------------------------
@@ -385,14 +397,14 @@ void RuleBoard::UpdatePossibleActions() {
         for (const auto& shared : node.GetContentRelations()) {
             RelationElement* relation = shared.get();
             if (relation == nullptr) continue;
-            const std::size_t t = IndexOf(GetNode(relation->GetTarget()));
+            const std::size_t t = IndexOfDefinition(relation->GetTarget());
             if (RelationHolds(relation)) {
                 append(heldScratch_, p, relation);
                 append(heldScratch_, t, relation);
             }
         }
         for (RelationElement* relation : node.GetOwnRelations()) {
-            const std::size_t t = IndexOf(GetNode(relation->GetTarget()));
+            const std::size_t t = IndexOfDefinition(relation->GetTarget());
             if (CanPerform(relation, true, false)) append(possibleScratch_, p, relation);
             if (CanPerform(relation, false, true)) append(possibleScratch_, t, relation);
         }

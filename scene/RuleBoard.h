@@ -17,10 +17,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/ConditionElement.h"
 #include "content/IConditionEvaluator.h"
+#include "engine/OrderedDictionary.h"
 #include "foundation/CellCoord.h"
 #include "foundation/RelationKind.h"
 #include "scene/ISceneListener.h"
@@ -180,11 +183,19 @@ private:
     // scene is warned about and passed over.
     void ApplyCollected(RuleList& value);
 
-    std::size_t IndexOf(const SceneNode* node) const;
+    // The list position of the first panel whose definition is the same
+    // element; the panel count when there is none.
+    std::size_t IndexOfDefinition(const ContentElement* definition) const;
+    // The index follows the list: rebuilt when a panel goes, so that a pass
+    // finds a relation's panels without scanning the list.
+    void RebuildIndex();
 
     NodeListener nodeListener_;
     ConditionText conditionText_;
     std::vector<SceneNode*> nodes_;
+    // Definition id (elements are the same when their ids are) to the first
+    // list position that has it.
+    std::unordered_map<std::string, std::size_t, engine::TransparentStringHash, std::equal_to<>> indexById_;
     SceneController& controller_;
     ControllerListener controllerListener_;
     bool enabled_ = true;

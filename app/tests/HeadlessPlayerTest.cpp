@@ -14,6 +14,7 @@
 #include "app/PlayerScript.h"
 #include "app/tests/SaveFolderFixture.h"
 #include "content/ContentElement.h"
+#include "content/tests/support/ReplicatedContent.h"
 #include "engine/Player.h"
 
 namespace game {
@@ -422,11 +423,11 @@ TEST_F(HeadlessPlayerTest, ContentThatFailsToLoadEndsTheRunWithTheFileNamed) {
         std::filesystem::copy_file(demo / path, content / path, std::filesystem::copy_options::overwrite_existing);
     };
 
-    // A level cut short is malformed XML.
+    // A level cut short is malformed XML: the reason names the end of the text.
     std::ofstream(content / "content" / "main.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<level id=\"x\"\n";
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(out_.str(), "");
-    EXPECT_NE(err_.str().find("main.xml"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("main.xml, line 3: "), std::string::npos) << "why, and where: " << err_.str();
     restore("content/main.xml");
 
     // A manifest naming a sheet without an index.
@@ -456,6 +457,34 @@ TEST_F(HeadlessPlayerTest, ContentThatFailsToLoadEndsTheRunWithTheFileNamed) {
     options_.content = folder_ / "nowhere";
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(err_.str().find("nowhere"), std::string::npos) << err_.str();
+}
+
+// A large game: the demo's panels, variants and board images copied with ids
+// of their own to well over 2 MB. It loads through the same start-up, the
+// worker reading while the frames wait, and plays the demo's opening as the
+// small document does.
+TEST_F(HeadlessPlayerTest, AMainDocumentOfSeveralMegabytesLoadsThroughTheStartUp) {
+    const std::filesystem::path demo = std::string(GAME_SOURCE_DIR) + "/data/resources";
+    const std::filesystem::path content = folder_ / "large-content";
+    std::filesystem::copy(demo, content, std::filesystem::copy_options::recursive);
+    std::ifstream in(demo / "content" / "main.xml", std::ios::binary);
+    std::ostringstream small;
+    small << in.rdbuf();
+    const std::string large = game::testing::ReplicateContent(small.str(), 2'500'000);
+    ASSERT_GT(large.size(), 2'500'000u);
+    std::size_t panels = 0;
+    for (std::size_t at = large.find("<panel "); at != std::string::npos; at = large.find("<panel ", at + 1)) ++panels;
+    std::ofstream(content / "content" / "main.xml", std::ios::binary | std::ios::trunc) << large;
+    options_.content = content;
+
+    ASSERT_EQ(RunScript(kLightTheHall), 0) << err_.str();
+    EXPECT_NE(err_.str().find(", " + std::to_string(panels) + " panel(s)"), std::string::npos)
+        << panels << " panels expected: " << err_.str();
+    // The board and the demo's own variant read as before; each copy's
+    // variant is listed after them.
+    auto original = [](const std::string& board) { return board.substr(0, board.find("variant ending-r1:")); };
+    EXPECT_EQ(original(Board("start")), kDarkHall);
+    EXPECT_EQ(original(BoardAfter("wait 3400")), kLitHall);
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// The main content load (parse, validate, register, build the model) of a
+// generated 1 MB and 10 MB document beside a bare libxml2 text-reader walk of
+// the same bytes, the two taking turns in every iteration so that both see the
+// same machine. Counters: each one's MB/s, their ratio (load / walk; 1 or more
+// means the load keeps up with the bare walk) and the most heap the load held
+// at once above where it started, as a multiple of the document's size
+// (libxml2's allocations included).
+//
+// The document is the demo level's panels, variants and board images copied
+// with their own ids until the size is reached.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bench/HeapHighWater.h"
+#include "content/ContentElement.h"
+#include "content/ContentLoadJob.h"
+#include "content/DocumentElement.h"
+#include "content/tests/support/ReplicatedContent.h"
+#include "engine/Debug.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string& Document(std::size_t bytes) {
+    static std::map<std::size_t, std::string> made;
+    auto found = made.find(bytes);
+    if (found != made.end()) return found->second;
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/data/resources/content/main.xml", std::ios::binary);
+    std::ostringstream demo;
+    demo << in.rdbuf();
+    return made.emplace(bytes, game::testing::ReplicateContent(demo.str(), bytes)).first->second;
+}
+
+// Every node read, its kind asked for: the least any reader of the document
+// does.
+int WalkWithTextReader(const std::string& text) {
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    int nodes = 0;
+    while (xmlTextReaderRead(reader) == 1) {
+        nodes += xmlTextReaderNodeType(reader) != 0;
+    }
+    xmlFreeTextReader(reader);
+    return nodes;
+}
+
+void BM_ContentLoadBesideTextReaderWalk(benchmark::State& state) {
+    const std::string& text = Document(static_cast<std::size_t>(state.range(0)) * 1'000'000);
+    // The load's information lines would be timed too; problems still show.
+    engine::Debug::Sink previous = engine::Debug::SetSink([](engine::LogLevel level, std::string_view line) {
+        if (level != engine::LogLevel::Info) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    double loadSeconds = 0;
+    double walkSeconds = 0;
+    long peak = 0;
+    std::size_t panels = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(WalkWithTextReader(text));
+        const Clock::time_point t1 = Clock::now();
+        HeapHighWater::Start();
+        {
+            std::shared_ptr<game::DocumentElement> root = game::ContentLoadJob::LoadNow(text, "main.xml");
+            if (root == nullptr) {
+                state.SkipWithError("the generated document did not load");
+                break;
+            }
+            panels = root->GetListA().size();
+            const Clock::time_point t2 = Clock::now();
+            peak = std::max(peak, HeapHighWater::Peak());
+            loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+            root.reset();
+            game::ContentElement::ClearRegistry();
+        }
+        walkSeconds += std::chrono::duration<double>(t1 - t0).count();
+    }
+    engine::Debug::SetSink(std::move(previous));
+    const double megabytes = static_cast<double>(text.size()) / 1e6 * static_cast<double>(state.iterations());
+    state.counters["load_MB/s"] = megabytes / loadSeconds;
+    state.counters["walk_MB/s"] = megabytes / walkSeconds;
+    state.counters["load/walk"] = walkSeconds / loadSeconds;
+    state.counters["peak/doc"] = static_cast<double>(peak) / static_cast<double>(text.size());
+    state.counters["panels"] = static_cast<double>(panels);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ContentLoadBesideTextReaderWalk)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgName("MB")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Counting libxml2's allocations must be set up before its first use.
+const bool kCountingLibxml = [] {
+    HeapHighWater::CountLibxml();
+    return true;
+}();
+
+}  // namespace
