@@ -30,8 +30,8 @@
 #include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
-#include "presentation/SpriteFrame.h"
-#include "presentation/SpriteHandle.h"
+#include "content/SpriteFrame.h"
+#include "drawing/SpriteHandle.h"
 #include "presentation/ViewServices.h"
 
 namespace game {

@@ -15,8 +15,8 @@
 #include "engine/Quaternion.h"
 #include "foundation/DebugLogger.h"
 #include "foundation/MathUtil.h"
-#include "presentation/AxisSelector.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/AxisSelector.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 namespace {

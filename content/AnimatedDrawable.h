@@ -37,8 +37,8 @@
 #include "engine/Vector3.h"
 #include "foundation/RectD.h"
 #include "foundation/Transform2D.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteHandle.h"
+#include "drawing/DrawRecord.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

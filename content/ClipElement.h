@@ -25,7 +25,7 @@
 #include "engine/Vector2.h"
 #include "foundation/Ease.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 
 namespace game {
 

@@ -33,7 +33,7 @@
 #include "engine/Vector2.h"
 #include "engine/XmlReader.h"
 #include "foundation/RectD.h"
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

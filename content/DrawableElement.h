@@ -32,9 +32,9 @@
 #include "foundation/Ease.h"
 #include "foundation/FixedArrayList.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/PolygonShape.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "drawing/PolygonShape.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

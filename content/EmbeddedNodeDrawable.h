@@ -24,7 +24,7 @@
 #include "content/DrawableElement.h"
 #include "content/ElementRef.h"
 #include "engine/Object.h"
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace engine {
 class Sprite;

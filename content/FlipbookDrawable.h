@@ -23,7 +23,7 @@
 
 #include "content/DrawableElement.h"
 #include "engine/Coroutine.h"
-#include "presentation/SpriteSheet.h"
+#include "content/SpriteSheet.h"
 
 namespace game {
 

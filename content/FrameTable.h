@@ -21,7 +21,7 @@
 #include <unordered_set>
 
 #include "engine/OrderedDictionary.h"
-#include "presentation/SpriteFrame.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "engine/RectTransform.h"
 #include "foundation/GameClock.h"
 #include "foundation/TuningValues.h"
-#include "presentation/PooledImage.h"
+#include "content/PooledImage.h"
 
 namespace game {
 

@@ -22,8 +22,8 @@
 #include "engine/Vector3.h"
 #include "foundation/KeyedVectorTable.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Matrix4x4.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

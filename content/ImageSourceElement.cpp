@@ -8,7 +8,7 @@
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
 #include "engine/Sprite.h"
-#include "presentation/SpriteFrame.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 namespace {

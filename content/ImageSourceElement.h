@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "content/ContentElement.h"
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "content/XmlKeyframeReader.h"
 #include "engine/Debug.h"
 #include "foundation/MathUtil.h"
-#include "presentation/AxisSelector.h"
+#include "drawing/AxisSelector.h"
 
 namespace game {
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/Color.h"
 #include "engine/Vector3.h"
 #include "foundation/RectD.h"
-#include "presentation/SpriteFrame.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -28,7 +28,7 @@
 #include "engine/Vector2.h"
 #include "foundation/RectD.h"
 #include "foundation/ValueRange.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 
 namespace game {
 

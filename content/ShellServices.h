@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "presentation/SpriteFrame.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

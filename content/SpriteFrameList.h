@@ -17,8 +17,8 @@
 #include "content/XmlContentReader.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/Debug.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
-#include "presentation/SpriteNameResolver.h"
+#include "drawing/SpriteNameResolver.h"
 
 namespace game {
 namespace {

@@ -22,8 +22,8 @@
 #include "engine/Rect.h"
 #include "engine/Sprite.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -19,8 +19,8 @@
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
 #include "presentation/ComposerItem.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -18,8 +18,8 @@
 #include "foundation/RectD.h"
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

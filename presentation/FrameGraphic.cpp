@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/UiQuadBuilder.h"
+#include "presentation/UiQuadBuilder.h"
 #include "foundation/TuningValues.h"
 #include "presentation/IntInsets.h"
 

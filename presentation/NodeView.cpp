@@ -20,9 +20,9 @@
 #include "foundation/MathUtil.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TuningValues.h"
-#include "presentation/PolygonShape.h"
+#include "drawing/PolygonShape.h"
 #include "presentation/ShellServices.h"
-#include "presentation/SpriteNameResolver.h"
+#include "drawing/SpriteNameResolver.h"
 #include "presentation/ViewServices.h"
 #include "scene/SceneNode.h"
 

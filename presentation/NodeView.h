@@ -39,8 +39,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PolygonGraphic.h"
-#include "app/StencilGraphics.h"
+#include "presentation/PolygonGraphic.h"
+#include "presentation/StencilGraphics.h"
 #include "engine/Camera.h"
 #include "engine/Matrix4x4.h"
 #include "engine/RenderTexture.h"
@@ -52,7 +52,7 @@
 #include "foundation/IntervalTicker.h"
 #include "foundation/ObjectPool.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "presentation/FrameGraphic.h"
 #include "presentation/FrameMirrorGraphic.h"
 #include "presentation/NodeViewBase.h"

@@ -3,7 +3,7 @@
 // shared sprites, which draw the hotspot indicators.
 #pragma once
 
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

@@ -24,8 +24,8 @@
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
 #include "presentation/ComposerGroup.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 
 namespace game {
 

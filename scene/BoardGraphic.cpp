@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/UiQuadBuilder.h"
+#include "presentation/UiQuadBuilder.h"
 #include "content/DocumentElement.h"
 #include "engine/FloatConvert.h"
 #include "engine/Mathf.h"
@@ -12,7 +12,7 @@
 #include "presentation/PanelBehaviour.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
-#include "app/OverlayImageSlot.h"
+#include "presentation/OverlayImageSlot.h"
 
 namespace game {
 

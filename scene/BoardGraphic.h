@@ -18,8 +18,8 @@
 #include "engine/Rect.h"
 #include "foundation/CellCoord.h"
 #include "foundation/EaseCurve.h"
-#include "presentation/SpriteHandle.h"
-#include "scene/ProgressBorder.h"
+#include "drawing/SpriteHandle.h"
+#include "presentation/ProgressBorder.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/UiQuadBuilder.h"
+#include "presentation/UiQuadBuilder.h"
 #include "engine/FloatConvert.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"

@@ -9,8 +9,8 @@
 
 #include "content/ILayerSlot.h"
 #include "engine/Matrix4x4.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 #include "scene/NodeLayerStack.h"
 
 namespace game {

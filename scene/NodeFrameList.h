@@ -9,7 +9,7 @@
 
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

@@ -17,8 +17,8 @@
 #include "foundation/RectD.h"
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 #include "presentation/ViewComposer.h"
 
 namespace game {

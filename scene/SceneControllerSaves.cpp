@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/AudioChannelManager.h"
-#include "audio/SoundDirector.h"
+#include "scene/SoundDirector.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
@@ -17,9 +17,9 @@
 #include "engine/TextAsset.h"
 #include "foundation/GameClock.h"
 #include "foundation/ShellServices.h"
-#include "presentation/DragTracker.h"
+#include "scene/DragTracker.h"
 #include "presentation/ScreenLayout.h"
-#include "presentation/ViewTransition.h"
+#include "scene/ViewTransition.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/NodeSnapshot.h"
 #include "scene/RuleBoard.h"

@@ -30,7 +30,7 @@
 #include "scene/LayerSlot.h"
 #include "scene/NodeFrameList.h"
 #include "scene/NodeLayerStack.h"
-#include "scene/NodeRequest.h"
+#include "presentation/NodeRequest.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
 

@@ -50,8 +50,8 @@
 #include "foundation/RelationKind.h"
 #include "foundation/RectD.h"
 #include "foundation/ViewMatrix.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "content/SpriteFrame.h"
 #include "scene/ISceneNodeListener.h"
 
 namespace game {

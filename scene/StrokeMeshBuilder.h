@@ -22,7 +22,7 @@
 #include "engine/Object.h"
 #include "engine/Vector2.h"
 #include "foundation/EaseCurve.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 
 namespace game {
 

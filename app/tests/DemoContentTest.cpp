@@ -30,7 +30,7 @@
 #include "engine/TextAsset.h"
 #include "engine/tests/TempFolder.h"
 #include "foundation/GameClock.h"
-#include "presentation/SpriteFrame.h"
+#include "content/SpriteFrame.h"
 #include "scene/ContentBehaviour.h"
 #include "scene/ContentBehaviourRegistry.h"
 #include "scene/DirectionalSprite.h"

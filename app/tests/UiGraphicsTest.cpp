@@ -5,10 +5,10 @@
 
 #include "app/InvisibleGraphic.h"
 #include "app/PlatformFilter.h"
-#include "app/PolygonGraphic.h"
+#include "presentation/PolygonGraphic.h"
 #include "app/ScreenFitter.h"
-#include "app/StencilGraphics.h"
-#include "app/UiQuadBuilder.h"
+#include "presentation/StencilGraphics.h"
+#include "presentation/UiQuadBuilder.h"
 #include "engine/Application.h"
 #include "engine/Image.h"
 #include "engine/Mask.h"

@@ -11,7 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 
 namespace game {
 namespace {

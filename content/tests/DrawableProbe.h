@@ -15,7 +15,7 @@
 #include "content/tests/RegistryFixture.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 
 namespace game::testing {
 

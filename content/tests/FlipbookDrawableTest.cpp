@@ -22,8 +22,8 @@
 #include "engine/Player.h"
 #include "engine/Sprite.h"
 #include "foundation/PlatformInfo.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/tests/SheetTestSupport.h"
+#include "drawing/DrawRecord.h"
+#include "content/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

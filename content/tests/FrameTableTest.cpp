@@ -10,7 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 #include "engine/XmlReader.h"
-#include "presentation/tests/SheetTestSupport.h"
+#include "content/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 #include "content/tests/ContentTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/Sprite.h"
-#include "presentation/tests/SheetTestSupport.h"
+#include "content/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

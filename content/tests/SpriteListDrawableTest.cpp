@@ -18,8 +18,8 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/tests/SheetTestSupport.h"
+#include "drawing/DrawRecord.h"
+#include "content/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

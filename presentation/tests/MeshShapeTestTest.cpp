@@ -8,7 +8,7 @@
 #include "engine/MeshFilter.h"
 #include "engine/Shader.h"
 #include "engine/tests/UiFixture.h"
-#include "presentation/SpriteNameResolver.h"
+#include "drawing/SpriteNameResolver.h"
 
 namespace game {
 namespace {

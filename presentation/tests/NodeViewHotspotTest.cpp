@@ -26,7 +26,7 @@
 #include "foundation/TuningValues.h"
 #include "platform/CloudFileStore.h"
 #include "presentation/NodeView.h"
-#include "presentation/PooledImage.h"
+#include "content/PooledImage.h"
 
 namespace game {
 namespace {

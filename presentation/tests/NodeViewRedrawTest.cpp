@@ -17,10 +17,10 @@
 #include "engine/Player.h"
 #include "engine/Time.h"
 #include "engine/tests/UiFixture.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ViewServices.h"
-#include "presentation/tests/AllocationCounter.h"
+#include "foundation/tests/AllocationCounter.h"
 #include "presentation/tests/ViewServicesStandIn.h"
 
 namespace game {

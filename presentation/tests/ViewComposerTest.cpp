@@ -19,7 +19,7 @@
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
 #include "presentation/ViewComposer.h"
-#include "scene/NodeRequest.h"
+#include "presentation/NodeRequest.h"
 #include "scene/tests/LayerTestSupport.h"
 
 namespace game {

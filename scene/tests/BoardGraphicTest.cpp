@@ -22,11 +22,11 @@
 #include "engine/tests/UiFixture.h"
 #include "foundation/EaseCurve.h"
 #include "presentation/PanelContainer.h"
-#include "presentation/tests/AllocationCounter.h"
+#include "foundation/tests/AllocationCounter.h"
 #include "presentation/tests/MeshProbe.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
-#include "app/OverlayImageSlot.h"
+#include "presentation/OverlayImageSlot.h"
 
 namespace game {
 namespace {

@@ -12,7 +12,7 @@
 #include "content/ScriptBinding.h"
 #include "engine/Debug.h"
 #include "engine/Matrix4x4.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {

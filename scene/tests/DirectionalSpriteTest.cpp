@@ -14,7 +14,7 @@
 #include "content/tests/DrawableProbe.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {

@@ -20,7 +20,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/XmlReader.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "scene/ContentBehaviour.h"
 
 namespace game::testing {

@@ -25,7 +25,7 @@
 #include "scene/LayerSlot.h"
 #include "scene/NodeFrameList.h"
 #include "scene/NodeLayerStack.h"
-#include "scene/NodeRequest.h"
+#include "presentation/NodeRequest.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 #include "scene/tests/LayerTestSupport.h"

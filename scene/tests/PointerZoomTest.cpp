@@ -48,7 +48,7 @@
 #include "presentation/CameraTargetSlot.h"
 #include "presentation/NodeView.h"
 #include "presentation/ScreenLayout.h"
-#include "presentation/ViewTransition.h"
+#include "scene/ViewTransition.h"
 #include "scene/BoardGestureSource.h"
 #include "scene/ISceneListener.h"
 #include "scene/InputEvent.h"

@@ -1,4 +1,4 @@
-#include "scene/ProgressBorder.h"
+#include "presentation/ProgressBorder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Debug.h"
-#include "presentation/ViewTransition.h"
+#include "scene/ViewTransition.h"
 #include "scene/BoardGraphic.h"
 #include "scene/tests/PlayTestSupport.h"
 

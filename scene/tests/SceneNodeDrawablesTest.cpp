@@ -15,7 +15,7 @@
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
 #include "foundation/PlatformInfo.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "scene/NodeFrameList.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"

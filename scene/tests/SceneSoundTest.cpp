@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "audio/AudioChannelManager.h"
-#include "audio/SoundDirector.h"
+#include "scene/SoundDirector.h"
 #include "audio/SoundVoice.h"
 #include "audio/tests/AudioFixture.h"
 #include "content/ContentElement.h"

@@ -11,7 +11,7 @@
 #include "content/SpriteListDrawable.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "scene/ContentBehaviourRegistry.h"
 #include "scene/StrokeMeshComponent.h"
 #include "scene/tests/SceneTestSupport.h"
