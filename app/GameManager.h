@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "app/GameSettings.h"
+#include "content/SpriteFrame.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -30,8 +32,6 @@
 #include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
-#include "content/SpriteFrame.h"
-#include "drawing/SpriteHandle.h"
 #include "presentation/ViewServices.h"
 
 namespace game {

@@ -23,8 +23,8 @@
 
 #include "content/DrawableElement.h"
 #include "content/ElementRef.h"
-#include "engine/Object.h"
 #include "drawing/SpriteHandle.h"
+#include "engine/Object.h"
 
 namespace engine {
 class Sprite;

@@ -6,6 +6,7 @@
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
+#include "content/PooledImage.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "content/TransformElement.h"
@@ -15,7 +16,6 @@
 #include "engine/RectTransform.h"
 #include "foundation/GameClock.h"
 #include "foundation/TuningValues.h"
-#include "content/PooledImage.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/Matrix4x4.h"
-#include "drawing/DrawRecord.h"
 #include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "engine/Matrix4x4.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include "content/ContentMessages.h"
 #include "content/DocumentElement.h"
 #include "content/ShellServices.h"
+#include "drawing/SpriteNameResolver.h"
 #include "engine/Debug.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
-#include "drawing/SpriteNameResolver.h"
 
 namespace game {
 namespace {

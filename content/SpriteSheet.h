@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/FrameTable.h"
+#include "content/SpriteFrame.h"
 #include "content/XmlContentReader.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
@@ -20,7 +21,6 @@
 #include "engine/TextAsset.h"
 #include "engine/Vector2.h"
 #include "foundation/RectD.h"
-#include "content/SpriteFrame.h"
 
 namespace game {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "content/DrawableElement.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
 #include "foundation/CellCoord.h"
 #include "foundation/DrivenTween.h"
-#include "drawing/DrawRecord.h"
-#include "content/SpriteFrame.h"
 
 namespace game {
 

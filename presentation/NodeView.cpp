@@ -7,6 +7,8 @@
 
 #include "content/DocumentElement.h"
 #include "content/HotspotElement.h"
+#include "drawing/PolygonShape.h"
+#include "drawing/SpriteNameResolver.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
@@ -20,11 +22,8 @@
 #include "foundation/MathUtil.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TuningValues.h"
-#include "drawing/PolygonShape.h"
 #include "presentation/ShellServices.h"
-#include "drawing/SpriteNameResolver.h"
 #include "presentation/ViewServices.h"
-#include "scene/SceneNode.h"
 
 namespace game {
 
@@ -108,7 +107,7 @@ NodeView::~NodeView() {
     LeaveTicker();
 }
 
-NodeView* NodeView::Create(engine::Component* parent, const std::string& name, SceneNode* node,
+NodeView* NodeView::Create(engine::Component* parent, const std::string& name, IViewedPanel* node,
                            IntervalTicker* ticker, float width, float height) {
     if (parent == nullptr)
         throw std::invalid_argument("NodeView::Create needs a parent");
@@ -127,7 +126,7 @@ NodeView* NodeView::Create(engine::Component* parent, const std::string& name, S
     return view;
 }
 
-void NodeView::Init(const std::string& name, SceneNode* node, IntervalTicker* ticker,
+void NodeView::Init(const std::string& name, IViewedPanel* node, IntervalTicker* ticker,
                     GameObject* content, float width, float height) {
     if (ticker == nullptr || content == nullptr) {
         throw std::invalid_argument("NodeView::Init needs a ticker and a content object");

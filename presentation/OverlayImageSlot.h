@@ -8,11 +8,11 @@
 
 #include <array>
 
+#include "drawing/SpriteHandle.h"
 #include "engine/Image.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
-#include "drawing/SpriteHandle.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "presentation/MaterialSlot.h"
 #include "engine/MaskableGraphic.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
+#include "presentation/MaterialSlot.h"
 
 namespace game {
 

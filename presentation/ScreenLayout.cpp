@@ -7,10 +7,8 @@
 #include "engine/Screen.h"
 #include "foundation/GameClock.h"
 #include "foundation/ShellServices.h"
+#include "presentation/IViewedPanel.h"
 #include "presentation/NodeView.h"
-#include "scene/BoardLayout.h"
-#include "scene/SceneController.h"
-#include "scene/SceneNode.h"
 
 namespace game {
 namespace {
@@ -168,7 +166,7 @@ ScreenLayout::SavedPlacement* ScreenLayout::FindSaved(const engine::GameObject* 
     return nullptr;
 }
 
-bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transform* board, CellCoord cell) {
+bool ScreenLayout::ZoomIn(const std::vector<IViewedPanel*>& nodes, engine::Transform* board, CellCoord cell) {
     if (IsAnimating()) return false;
     engine::Transform* root = m_layoutRoot.Get();
     if (root != nullptr && root->childCount() > 0) {
@@ -179,8 +177,8 @@ bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transfor
     engine::RectTransform* own = m_rectTransform.Get();
     if (own == nullptr) return false;
 
-    SceneNode& first = *nodes.front();
-    if (first.GetController().GetBoardLayout().GetCols() >= 2) {
+    IViewedPanel& first = *nodes.front();
+    if (first.GetBoardColumns() >= 2) {
         m_zoomOutOffset = {-350.0f + 350.0f * std::floor(cell.y), -350.0f * std::floor(cell.x), 0.0f};
     } else {
         m_zoomOutOffset = {-175.0f, -175.0f, 0.0f};
@@ -206,7 +204,7 @@ bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transfor
         m_extraStart = v->localPosition();
     }
 
-    for (SceneNode* node : nodes) {
+    for (IViewedPanel* node : nodes) {
         NodeView* view = node != nullptr ? node->GetView() : nullptr;
         engine::RectTransform* rt = view != nullptr ? view->GetRectTransform() : nullptr;
         if (rt == nullptr) continue;

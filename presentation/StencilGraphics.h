@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "presentation/MaterialSlot.h"
 #include "engine/Image.h"
 #include "engine/Material.h"
 #include "engine/RawImage.h"
+#include "presentation/MaterialSlot.h"
 
 namespace game {
 

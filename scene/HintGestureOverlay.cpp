@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "presentation/UiQuadBuilder.h"
 #include "engine/FloatConvert.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
 #include "foundation/ShellServices.h"
+#include "presentation/UiQuadBuilder.h"
 
 namespace game {
 

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "audio/AudioChannelManager.h"
-#include "scene/SoundDirector.h"
 #include "content/ContentUtil.h"
-#include "content/HotspotElement.h"
 #include "content/DocumentElement.h"
+#include "content/HotspotElement.h"
 #include "content/ImageSourceElement.h"
 #include "content/NodeDefinition.h"
 #include "content/RelationElement.h"
 #include "content/SceneContentElement.h"
+#include "content/SpriteFrame.h"
 #include "content/VariantSelector.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
 #include "engine/GameObject.h"
@@ -32,13 +33,10 @@
 #include "foundation/TransformUtil.h"
 #include "foundation/TuningValues.h"
 #include "presentation/CameraTargetSlot.h"
-#include "scene/DragTracker.h"
-#include "drawing/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ScreenLayout.h"
-#include "content/SpriteFrame.h"
-#include "scene/ViewTransition.h"
 #include "scene/BoardGraphic.h"
+#include "scene/DragTracker.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/IHintHost.h"
 #include "scene/InputEvent.h"
@@ -48,8 +46,10 @@
 #include "scene/SceneHost.h"
 #include "scene/SceneNode.h"
 #include "scene/ShellServices.h"
+#include "scene/SoundDirector.h"
 #include "scene/TutorialHints.h"
 #include "scene/VariantWatchers.h"
+#include "scene/ViewTransition.h"
 
 namespace game {
 namespace {
@@ -1394,7 +1394,8 @@ void SceneController::ZoomInto(const std::vector<NodeDefinition*>& definitions, 
         return;
     }
     zoomCell_ = cell;
-    if (screen == nullptr || !screen->ZoomIn(zoomedNodes_, transform(), cell)) {
+    const std::vector<IViewedPanel*> zoomed(zoomedNodes_.begin(), zoomedNodes_.end());
+    if (screen == nullptr || !screen->ZoomIn(zoomed, transform(), cell)) {
         zoomedNodes_.clear();
         zoomCell_ = CellCoord::Unset;
     }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "audio/AudioChannelManager.h"
-#include "scene/SoundDirector.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
@@ -17,9 +16,8 @@
 #include "engine/TextAsset.h"
 #include "foundation/GameClock.h"
 #include "foundation/ShellServices.h"
-#include "scene/DragTracker.h"
 #include "presentation/ScreenLayout.h"
-#include "scene/ViewTransition.h"
+#include "scene/DragTracker.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/NodeSnapshot.h"
 #include "scene/RuleBoard.h"
@@ -27,6 +25,8 @@
 #include "scene/SceneNode.h"
 #include "scene/SceneSnapshot.h"
 #include "scene/ShellServices.h"
+#include "scene/SoundDirector.h"
+#include "scene/ViewTransition.h"
 
 namespace game {
 namespace {

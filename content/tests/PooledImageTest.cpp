@@ -21,8 +21,8 @@
 #include "engine/XmlReader.h"
 #include "engine/tests/UiFixture.h"
 #include "foundation/GameClock.h"
-#include "platform/CloudFileStore.h"
 #include "foundation/tests/AllocationCounter.h"
+#include "platform/CloudFileStore.h"
 
 namespace game {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/SpriteFrame.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Player.h"
 #include "engine/Png.h"
 #include "engine/Resources.h"
 #include "engine/tests/TempFolder.h"
-#include "content/SpriteFrame.h"
 
 namespace game::testing {
 

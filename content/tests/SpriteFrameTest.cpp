@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "content/ContentError.h"
+#include "content/tests/SheetTestSupport.h"
+#include "drawing/AxisSelector.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Player.h"
 #include "engine/Texture2D.h"
-#include "drawing/AxisSelector.h"
-#include "content/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

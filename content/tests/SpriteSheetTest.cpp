@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "content/tests/SheetTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "engine/Player.h"
 #include "engine/Matrix4x4.h"
+#include "engine/Player.h"
 #include "engine/Quaternion.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
-#include "content/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

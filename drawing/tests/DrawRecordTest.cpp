@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/Player.h"
 #include "drawing/DrawRecord.h"
+#include "engine/Player.h"
 #include "foundation/tests/AllocationCounter.h"
 
 namespace game {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Debug.h"
 #include "drawing/FlagSet64.h"
 #include "drawing/PolygonShape.h"
 #include "drawing/SpriteNameResolver.h"
+#include "engine/Debug.h"
 
 namespace game {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/DrawRecord.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/Image.h"
@@ -17,10 +18,9 @@
 #include "engine/Player.h"
 #include "engine/Time.h"
 #include "engine/tests/UiFixture.h"
-#include "drawing/DrawRecord.h"
+#include "foundation/tests/AllocationCounter.h"
 #include "presentation/NodeView.h"
 #include "presentation/ViewServices.h"
-#include "foundation/tests/AllocationCounter.h"
 #include "presentation/tests/ViewServicesStandIn.h"
 
 namespace game {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/SoundDirector.h"
-#include "scene/tests/SoundDirectorFixture.h"
 #include "content/HotspotElement.h"
 #include "content/NodeDefinition.h"
 #include "content/SceneContentElement.h"
@@ -14,6 +12,8 @@
 #include "engine/RectTransform.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/SoundDirector.h"
+#include "scene/tests/SoundDirectorFixture.h"
 
 namespace game {
 namespace {
