@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/tests/SoundDirectorFixture.h"
 #include "audio/tests/TestContentKinds.h"
 #include "content/HotspotElement.h"
 #include "engine/Debug.h"
-#include "scene/tests/SoundDirectorFixture.h"
 
 namespace game {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/tests/SoundDirectorFixture.h"
 #include "content/HotspotElement.h"
 #include "content/NodeDefinition.h"
 #include "content/SceneContentElement.h"
@@ -13,7 +14,6 @@
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 #include "scene/SoundDirector.h"
-#include "scene/tests/SoundDirectorFixture.h"
 
 namespace game {
 namespace {
