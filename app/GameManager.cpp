@@ -6,10 +6,20 @@
 
 #include "app/Achievements.h"
 #include "app/CloudSaveStatus.h"
+#include "app/CreditsRoll.h"
+#include "app/GameManagerInternal.h"
 #include "app/GameSettings.h"
+#include "app/Localizer.h"
 #include "app/ShellServices.h"
+#include "app/SlideShow.h"
+#include "app/StoryEventListener.h"
 #include "audio/RandomClipPlayer.h"
+#include "content/DocumentElement.h"
 #include "content/FrameTable.h"
+#include "engine/Application.h"
+#include "engine/Shader.h"
+#include "scene/BoardGestureSource.h"
+#include "scene/SceneController.h"
 #include "presentation/ScreenLayout.h"
 #include "presentation/ScreenOverlayEffect.h"
 #include "engine/Debug.h"
@@ -18,11 +28,6 @@
 
 namespace game {
 namespace {
-
-engine::Ref<GameManager>& TheInstance() {
-    static auto* instance = new engine::Ref<GameManager>();
-    return *instance;
-}
 
 // The pauses waiting to be applied, at most one per audio source: the
 // source's instance id and the coroutine that will pause it.
@@ -46,6 +51,11 @@ std::vector<PendingPause>::iterator FindPendingPause(int sourceId) {
 
 }  // namespace
 
+engine::Ref<GameManager>& TheInstance() {
+    static auto* instance = new engine::Ref<GameManager>();
+    return *instance;
+}
+
 namespace {
 
 // The views' way up to the instance's references.
@@ -68,7 +78,8 @@ GameManagerViewServices& ViewServicesOfInstance() {
 GameManager::GameManager()
     : m_viewMaterialA(engine::Object::New<engine::Material>(engine::Shader::Find("Unlit/Color"))),
       m_viewMaterialB(engine::Object::New<engine::Material>(engine::Shader::Find("UI/Tint and Mask"))),
-      m_viewCameraSetting(engine::Shader::Find("Hidden/Blur")) {}
+      m_viewCameraSetting(engine::Shader::Find("Hidden/Blur")),
+      m_storyListener(std::make_unique<StoryEventListener>()) {}
 GameManager::~GameManager() = default;
 
 GameManager* GameManager::Instance() { return TheInstance().Get(); }
@@ -90,19 +101,47 @@ void GameManager::Awake() {
     // services from here on, and the settings save on this object's clock.
     InstallShellServices();
     GameSettings::AttachHost(this);
+    s_inGame = false;
+    s_quitAllowed = true;
 
-    // 3. Shader property ids: with the start-up sequence.
+    // 3. The shader property ids are the view services' own.
     // 4. Achievements and the cloud save status.
     Achievements::Initialize();
     CloudSaveStatus::Init();
-    // 5.-7. The localizer load (which reads the settings), the mixer's
-    // parameters and volumes, the slideshow: with the start-up sequence.
+    // 5. The localizer's load reads the language, and so the settings file,
+    // before anything else touches the settings.
+    if (Localizer* localizer = Localizer::Instance()) {
+        localizer->Load();
+    } else {
+        GameSettings::GetLanguage();
+    }
+    // 6. The interface level, both volumes and the title music.
+    if (engine::AudioMixer* mixer = m_mixerGroup ? m_mixerGroup->audioMixer() : nullptr) {
+        mixer->SetFloat(InterfaceVolumeParameter, 0.0f);
+    }
+    ApplyVolumes();
+    // 7. The title slideshow.
+    if (m_slideShowGraphic) m_slideShow = m_slideShowGraphic->GetComponent<SlideShowTrigger>();
     // 8. The shared sprites.
     PublishSharedSprites();
     ViewServices::Install(&ViewServicesOfInstance());
-    // 9.-12. The cursor, the objects hidden at start, the gesture source and
-    // the close of the menu at the end of the first frame: with the start-up
-    // sequence.
+    // 9. The cursor's visibility follows the setting with the engine's
+    // cursor.
+    engine::Debug::Log("Game manager: awake");
+    // 10. The objects hidden at start.
+    if (m_hiddenAtStartA) m_hiddenAtStartA->SetActive(false);
+    if (m_hiddenAtStartB) m_hiddenAtStartB->SetActive(false);
+    // 11. The gesture source on the play area. Without a play area there is
+    // no game to boot: the manager serves only the services (time, pauses,
+    // the menu flag, mixer groups), as the lower layers' own tests use it,
+    // and runs no title.
+    m_boots = m_sceneRoot != nullptr;
+    if (m_sceneRoot) {
+        m_gestureSource = m_sceneRoot->AddComponent<BoardGestureSource>();
+        m_gestureSource->Init(GestureHoldMs, &m_gestureFilter, GestureDragDistance);
+    }
+    // 12. The menu the title opens closes at the end of the first frame.
+    if (m_boots) StartCoroutine(CloseMenuNextFrame());
 }
 
 void GameManager::SetSharedSprites(const std::array<engine::Sprite*, SharedSpriteCount>& sprites) {
@@ -115,7 +154,8 @@ void GameManager::PublishSharedSprites() const {
 }
 
 void GameManager::Update() {
-    // 1. The title state machine: with the start-up sequence.
+    // 1. The title state machine.
+    if (m_boots) RunTitle();
 
     // 2. Pause accounting, after the title state machine (which may open the
     // menu in this frame).
@@ -144,26 +184,52 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationPause(bool paused) {
     // A game sent to the background may be ended without another message:
-    // a change still waiting for its delayed save is written now. (App
-    // activation for the social SDK on resume joins with the start-up.)
+    // a change still waiting for its delayed save is written now. (There is
+    // no social network SDK to report the activation on resume to.)
     if (paused) GameSettings::FlushPendingSave();
 }
 
 void GameManager::OnApplicationQuit() {
+    engine::Debug::Log("Game manager: quit requested");
     // Settings changed just before quitting (from the menu, for example)
-    // are not lost to the save delay. (The quit confirmation during play
-    // joins with the start-up and the menu; a cancelled quit has only saved
-    // early.)
+    // are not lost to the save delay; a cancelled quit has only saved early.
     GameSettings::FlushPendingSave();
+    if (!s_inGame) s_quitAllowed = true;
+    if (s_quitAllowed) {
+        CloudSaveStatus::OnQuit();
+        return;
+    }
+    if (!m_menuOpen) ToggleMenu();
+    if (CreditsRoll* credits = m_menuCredits.Get(); credits != nullptr && credits->isActiveAndEnabled()) {
+        credits->Close();
+    }
+    engine::Application::CancelQuit();
+    ConfirmQuit();
 }
 
 double GameManager::SettingsClock() const { return engine::Time::timeAsDouble(); }
 
 void GameManager::SetMixerParameter(std::string_view name, float decibels) {
-    // Still to come: set the exposed parameter on the audio mixer of the
-    // mixer group, with the engine's audio.
-    (void)name;
-    (void)decibels;
+    engine::AudioMixer* mixer = m_mixerGroup ? m_mixerGroup->audioMixer() : nullptr;
+    if (mixer == nullptr) return;
+    if (!mixer->SetFloat(name, decibels)) {
+        engine::Debug::LogError("Game manager: the mixer has no parameter " + std::string(name));
+    }
+}
+
+void GameManager::ApplyVolumes() {
+    for (int i = 0; i < 2; ++i) {
+        SetMixerParameter(GameSettings::VolumeParameterNames[static_cast<std::size_t>(i)],
+                          GameSettings::LinearToDb(GameSettings::GetVolume(i)));
+    }
+    if (m_titleMusic) m_titleMusic->Play();
+}
+
+void GameManager::SetMixer(engine::AudioMixerGroup* group, engine::AudioMixerSnapshot* menuOpen,
+                           engine::AudioMixerSnapshot* menuClosed) {
+    m_mixerGroup = group;
+    m_menuOpenSnapshot = menuOpen;
+    m_menuClosedSnapshot = menuClosed;
 }
 
 void GameManager::AccountPausedFrame() {
@@ -207,9 +273,10 @@ void GameManager::SetPlayTime(float seconds) {
 
 void GameManager::SetMenuOpen(bool open) {
     m_menuOpen = open;
-    // Still to come: pause or resume the scene controller when it exists
-    // (SceneController::SetPaused(open)), then move the mixer to the
-    // menu-open or menu-closed snapshot over the transition time (0.1 s).
+    if (SceneController* controller = Controller()) controller->SetPaused(open);
+    if (engine::AudioMixerSnapshot* snapshot = open ? m_menuOpenSnapshot.Get() : m_menuClosedSnapshot.Get()) {
+        snapshot->TransitionTo(m_snapshotTransitionTime);
+    }
 }
 
 // --- mixer groups

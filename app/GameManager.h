@@ -6,13 +6,16 @@
 // instance (or it was destroyed): engine time, engine frame count, false,
 // null; the menu then counts as open.
 //
-// Still to come in this class, each where the comments below mark its place:
-//   - start-up and title: the title state machine, the start-up coroutine
-//     (sprite sheets, the content load job, sound rules, the scene), app
-//     activation for the social SDK, the quit request and its dialog;
-//   - the menu: show, toggle and close the menu, the menu button, the
-//     menu's own user-interface sounds and the menu actions;
-//   - the mixer's volume parameters and its menu snapshots.
+// It also boots the game: the start-up sequence (sprite sheets, the main
+// content document on the worker thread, the sound rules, then the play
+// scene) runs under the title, whose state machine shows the title pictures
+// until the game is ready and fades into play. The menu's actions (restart,
+// chapter jumps, named saves and loads, the credits) and the story events
+// (chapters reached, the ending) live here too.
+//
+// Still to come in this class: the menu panel's slide, the menu button and
+// its fader, the screen overlay effect and the references handed out
+// unchanged (materials, shader), once their types exist.
 #pragma once
 
 #include <array>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "app/GameSettings.h"
+#include "app/GestureKindFilter.h"
 #include "content/SpriteFrame.h"
 #include "drawing/SpriteHandle.h"
 #include "engine/AudioMixer.h"
@@ -30,15 +34,28 @@
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "engine/Graphic.h"
 #include "engine/Sprite.h"
+#include "engine/TextAsset.h"
 #include "engine/Transform.h"
 #include "presentation/ViewServices.h"
 
 namespace game {
 
+class BoardGestureSource;
+class ContentElement;
+class CreditsRoll;
+class DocumentElement;
 class FrameTable;
+class GameMenu;
+class ListElement;
 class RandomClipPlayer;
+class SceneController;
 class ScreenLayout;
+class SlideShowTrigger;
+class StoryEventListener;
+class VariantSelector;
+class WrapperElement;
 class ScreenOverlayEffect;
 
 // One entry of the mixer-group table, in table order: a sound whose key
@@ -76,8 +93,104 @@ public:
     static float GetPlayTime();
     static void SetPlayTime(float seconds);
 
-    // The menu-open flag; while it is set the scene is paused.
+    // The menu-open flag; while it is set the scene is paused. Moves the
+    // mixer to the menu-open or menu-closed snapshot over the transition
+    // time.
     void SetMenuOpen(bool open);
+
+    // --- start-up and title
+
+    // Play has been entered (and the ending not reached since).
+    static bool InGame() { return s_inGame; }
+    // A quit request proceeds without the dialog.
+    static bool QuitAllowed() { return s_quitAllowed; }
+
+    enum TitleState {
+        TitleStart = 0,       // pause, the fade image, the title pictures
+        TitleStartup = 1,     // start the start-up sequence unless it ran
+        TitleWaitReady = 2,   // until the start-up sequence has finished
+        TitleWaitShow = 3,    // until the title pictures are done
+        TitleFadeOut = 4,     // the title fades out over 1 s
+        TitlePlay = 5,
+    };
+    int GetTitleState() const { return m_titleState; }
+    // The start-up sequence has finished.
+    bool IsReady() const { return m_ready; }
+    SceneController* GetSceneController() const;
+    DocumentElement* GetContentRoot() const { return m_contentRoot.get(); }
+
+    void EnterPlay();
+    // The quit dialog's OK: quits.
+    void Quit(int ignored);
+    // The settings back to their defaults (written at once), then quit.
+    void ResetAndQuit();
+    // Opens the quit dialog.
+    void ConfirmQuit();
+    // The sound-rule load on its own (nothing in the game calls it).
+    void StartSoundRulesLoad();
+
+    // The two start-up manifests and the folders their names are read
+    // from, in the resources.
+    static constexpr std::string_view SpriteSheetManifestPath = "manifests/sprite-sheets";
+    static constexpr std::string_view SpriteSheetFolder = "sheets/";
+    static constexpr std::string_view SoundRuleManifestPath = "manifests/sound-rules";
+    static constexpr std::string_view SoundRuleFolder = "content/sounds/";
+    // The mixer parameter set to 0 at start: the interface sounds' level.
+    static constexpr std::string_view InterfaceVolumeParameter = "InterfaceVolume";
+
+    // --- the mixer
+
+    // Both volume parameters from the settings, then the title music.
+    void ApplyVolumes();
+
+    // --- story events and chapters (class-wide)
+
+    // The chapter variant and its names: "chapter" followed by the chapter
+    // number, the special name of chapter 6 and the final chapter.
+    static constexpr std::string_view ChapterVariantName = "chapter";
+    static constexpr std::string_view ChapterPrefix = "chapter";
+    static constexpr std::string_view SpecialChapterName = "epilogue";
+    static constexpr std::string_view FinalChapterName = "finale";
+    static constexpr std::string_view BonusVariantName = "bonus";
+    static constexpr std::string_view BonusAlternativeA = "bonus-a";
+    static constexpr std::string_view BonusAlternativeB = "bonus-b";
+    static constexpr std::string_view BonusAlternativeC = "bonus-c";
+    static constexpr int EndingActionLimit = 500;
+    static constexpr float EndingPlayTimeLimit = 1800.0f;
+
+    static void OnStoryEvent(VariantSelector& selector, ListElement& element);
+    static void OnChapterReached(const WrapperElement& chapter);
+    // The chapter a chapter name stands for: the number after the prefix, 6
+    // for the special name, -1 for anything else (a prefix followed by no
+    // number logs a content error and counts as no chapter).
+    static int ChapterNumberOf(std::string_view name);
+    void StartEndCredits();
+
+    // --- the menu and its actions
+
+    void ShowMenu(bool open);
+    void ToggleMenu();
+    void UpdateMenuButton();
+    void SetMenuButtonVisible(bool visible);
+    void Restart(int ignored);
+    void ConfirmRestart();
+    void ConfirmChapter(int chapter);
+    void JumpToChapter(int chapter);
+    void JumpToFinale();
+    // A save of the menu's slot list; only its name is used.
+    struct SaveEntry {
+        std::string name;
+    };
+    void LoadSaveEntry(const SaveEntry& entry);
+    static void LoadSaveByName(std::string_view name);
+    static void LoadSnapshotAssetByName(std::string_view name);
+    static void SaveByName(std::string_view name);
+    static bool SaveExists(std::string_view name);
+    void RefreshMenu();
+    static void RefreshChapterRow(ContentElement* chapterVariant);
+    void ShowCreditsFromMenu();
+    // Resume waits still running (for tests).
+    int RunningResumeWaits() const { return m_resumeWaits; }
 
     // --- mixer groups (class-wide)
 
@@ -126,6 +239,9 @@ public:
     RandomClipPlayer* IndicatorSound() const;
     void SetTapSounds(RandomClipPlayer* tapHint, RandomClipPlayer* tap,
                       RandomClipPlayer* indicator);
+    void SetMenuSounds(RandomClipPlayer* open, RandomClipPlayer* close);
+    RandomClipPlayer* MenuOpenSound() const;
+    RandomClipPlayer* MenuCloseSound() const;
 
     // --- scene-wide references (null without an instance)
 
@@ -188,6 +304,24 @@ public:
     void SetLayoutExtra(engine::Transform* marker) { m_layoutExtra = marker; }
     void SetScreenLayout(game::ScreenLayout* layout);
     void SetHintMarker(engine::GameObject* marker) { m_hintMarker = marker; }
+    // The play area, required: Awake puts the gesture source on it and the
+    // start-up the scene controller.
+    void SetSceneRoot(engine::GameObject* root) { m_sceneRoot = root; }
+    void SetContentText(engine::TextAsset* text) { m_contentText = text; }
+    // The group whose mixer every parameter is set on, and the two menu
+    // snapshots.
+    void SetMixer(engine::AudioMixerGroup* group, engine::AudioMixerSnapshot* menuOpen,
+                  engine::AudioMixerSnapshot* menuClosed);
+    void SetTitleMusic(engine::AudioSource* music) { m_titleMusic = music; }
+    // The full-screen image over the scene during the title.
+    void SetFadeImage(engine::Graphic* image) { m_fadeImage = image; }
+    // A graphic on the title slideshow's object.
+    void SetSlideShowGraphic(engine::Graphic* graphic) { m_slideShowGraphic = graphic; }
+    void SetHiddenAtStart(engine::GameObject* a, engine::GameObject* b);
+    void SetGameMenu(GameMenu* menu);
+    void SetCredits(CreditsRoll* ending, CreditsRoll* menu);
+    GameMenu* GetGameMenu() const;
+    SlideShowTrigger* GetSlideShow() const;
     void SetViewMaterials(engine::Material* a, engine::Material* b);
     void SetViewCameraSetting(engine::Shader* shader) { m_viewCameraSetting = shader; }
     void SetDefaultSprite(engine::Sprite* sprite) { m_defaultSprite = sprite; }
@@ -210,6 +344,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
@@ -219,6 +354,15 @@ private:
     // Every frame with the menu open: the frame is paused and its delta is
     // taken out of game time.
     void AccountPausedFrame();
+    void RunTitle();
+    engine::IEnumerator StartupSequence();
+    engine::IEnumerator LoadSpriteSheets();
+    engine::IEnumerator SoundRulesLoadRoutine();
+    engine::IEnumerator CloseMenuNextFrame();
+    engine::IEnumerator ResumeAfterDelayRoutine(float seconds);
+    void StartResumeWait(float seconds);
+    void CloseAfterAction();
+    SceneController* Controller() const;
     engine::IEnumerator PauseLaterRoutine(engine::Ref<engine::AudioSource> source, float seconds);
 
     // --- fields of the services
@@ -256,10 +400,43 @@ private:
     void PublishSharedSprites() const;
     static inline std::array<SpriteHandle, SharedSpriteCount> s_sharedSprites;
 
-    // Start-up and title fields (title state, state time, ready flag, content
-    // root, scene controller, gesture source, story listener,
-    // fade image, slideshow, title music) join with the
-    // start-up sequence; the menu's fields with the menu.
+    // --- start-up and title
+    engine::Ref<engine::GameObject> m_sceneRoot;
+    engine::Ref<engine::TextAsset> m_contentText;
+    std::shared_ptr<DocumentElement> m_contentRoot;
+    engine::Ref<SceneController> m_sceneController;
+    engine::Ref<BoardGestureSource> m_gestureSource;
+    GestureKindFilter m_gestureFilter;
+    engine::Ref<engine::GameObject> m_hiddenAtStartA;
+    engine::Ref<engine::GameObject> m_hiddenAtStartB;
+    engine::Ref<engine::Graphic> m_slideShowGraphic;
+    engine::Ref<SlideShowTrigger> m_slideShow;
+    engine::Ref<engine::Graphic> m_fadeImage;
+    engine::Ref<engine::AudioSource> m_titleMusic;
+    std::unique_ptr<StoryEventListener> m_storyListener;
+    // A play area was set when Awake ran: the title runs.
+    bool m_boots = false;
+    int m_titleState = TitleStart;
+    float m_stateTime = 0.0f;
+    bool m_ready = false;
+    static inline bool s_inGame = false;
+    static inline bool s_quitAllowed = true;
+
+    // --- the mixer
+    engine::Ref<engine::AudioMixerGroup> m_mixerGroup;
+    engine::Ref<engine::AudioMixerSnapshot> m_menuOpenSnapshot;
+    engine::Ref<engine::AudioMixerSnapshot> m_menuClosedSnapshot;
+    float m_snapshotTransitionTime = 0.1f;
+
+    // --- the menu
+    engine::Ref<GameMenu> m_gameMenu;
+    engine::Ref<CreditsRoll> m_menuCredits;
+    engine::Ref<CreditsRoll> m_endingCredits;
+    engine::Ref<RandomClipPlayer> m_menuOpenSound;
+    engine::Ref<RandomClipPlayer> m_menuCloseSound;
+    bool m_menuShownOnce = false;
+    bool m_menuButtonVisible = false;
+    int m_resumeWaits = 0;
 };
 
 }  // namespace game

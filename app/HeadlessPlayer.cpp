@@ -1,5 +1,6 @@
 #include "app/HeadlessPlayer.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -12,25 +13,32 @@
 
 #include "app/BoardTranscript.h"
 #include "app/CloudSaveStatus.h"
+#include "app/CreditsRoll.h"
 #include "app/GameManager.h"
-#include "app/GestureKindFilter.h"
+#include "app/GameMenu.h"
+#include "app/Localizer.h"
 #include "app/PlayerScript.h"
+#include "app/SlideShow.h"
+#include "audio/RandomClipPlayer.h"
 #include "content/ContentLoadJob.h"
 #include "content/DocumentElement.h"
 #include "content/FrameTable.h"
 #include "content/NodeDefinition.h"
 #include "engine/Application.h"
+#include "engine/AudioClip.h"
 #include "engine/AudioMixer.h"
+#include "engine/AudioSource.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
+#include "engine/RawImage.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
+#include "engine/Text.h"
 #include "engine/TextAsset.h"
 #include "engine/Time.h"
-#include "engine/XmlReader.h"
 #include "platform/CloudFileStore.h"
 #include "presentation/ScreenOverlayEffect.h"
 #include "scene/BoardGestureSource.h"
@@ -43,51 +51,36 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view SpriteSheetManifestPath = "manifests/sprite-sheets";
-constexpr std::string_view SpriteSheetPrefix = "sheets/";
-constexpr std::string_view SoundRuleManifestPath = "manifests/sound-rules";
-constexpr std::string_view SoundRulePrefix = "content/sounds/";
 constexpr std::string_view MainContentPath = "content/main";
-// The element that lists the names in both start-up manifests.
-constexpr std::string_view ManifestNameElement = "Name";
-constexpr std::string_view ManifestRootElement = "Directory";
-// The gesture source's hold time and drag distance, as the shell sets them.
-constexpr std::int64_t GestureHoldMs = 200;
-constexpr double GestureDragDistance = 2.0;
-// The start-up waits this long at most for the save files to download.
-constexpr int CloudWaitFrames = 10000 / HeadlessFrameMs;
+// The title pictures and their captions.
+constexpr std::array<std::string_view, 3> TitlePictures = {"title/picture-1", "title/picture-2", "title/picture-3"};
+constexpr std::array<std::string_view, 3> TitleCaptions = {"A house of four rooms", "One key, one box",
+                                                           "Out into the light"};
+constexpr std::string_view TitleMusicPath = "sounds/music/theme";
+constexpr std::string_view MenuOpenClip = "sounds/interface/menu-open";
+constexpr std::string_view MenuCloseClip = "sounds/interface/menu-close";
+constexpr std::string_view StringTablePath = "text/strings";
+// The title has this long at most to reach play: however slowly the
+// worker reads, a hang shows as an error rather than a run that never ends.
+constexpr int MaxTitleFrames = 60000 / HeadlessFrameMs;
 // Where the pointer rests before the script moves it: off the play area.
 constexpr float ParkedPointer = -50.0f;
-
-// The names a start-up manifest lists, in order.
-std::vector<std::string> ReadManifest(const engine::TextAsset& manifest, const std::string& sourceName) {
-    std::vector<std::string> names;
-    engine::XmlReader reader = engine::XmlReader::FromString(std::string(manifest.text()), sourceName);
-    reader.MoveToContent();
-    if (reader.NodeType() != engine::XmlNodeType::Element || reader.LocalName() != ManifestRootElement) {
-        throw engine::XmlException("a manifest's root element must be <" + std::string(ManifestRootElement) + ">",
-                                   sourceName, reader.LineNumber());
-    }
-    while (reader.Read()) {
-        if (reader.NodeType() == engine::XmlNodeType::Element && reader.LocalName() == ManifestNameElement) {
-            const int line = reader.LineNumber();
-            std::string name = reader.ReadElementContentAsString();
-            if (name.empty()) throw engine::XmlException("an empty resource name", sourceName, line);
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
-}
+// How far the menu's snapshot lowers the music and the scene's sounds.
+constexpr float MenuMusicDb = -12.0f;
+constexpr float MenuSceneDb = -20.0f;
 
 class Session {
 public:
     Session(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err)
         : options_(options), out_(out), err_(err) {}
     ~Session() {
-        // The scene goes before the content it shows, the shell last.
+        // The scene goes before the content it shows (which the game manager
+        // holds), the shell last.
         if (playArea_ != nullptr) engine::Object::DestroyImmediate(playArea_);
-        if (loader_ != nullptr) engine::Object::DestroyImmediate(loader_);
-        if (shell_ != nullptr) engine::Object::DestroyImmediate(shell_);
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+            if (*it) engine::Object::DestroyImmediate(it->Get());
+        }
+        if (mixer_) engine::Object::DestroyImmediate(mixer_.Get());
         engine::Input::SetMouseButton(0, false);
     }
     Session(const Session&) = delete;
@@ -96,13 +89,13 @@ public:
     int Run() {
         PlayerScript script;
         if (!options_.script.empty() && !ReadScript(script)) return 1;
-        // The content loads while the clock stands still: however many frames
-        // the worker's parse takes, play starts at the same time.
+        // The clock stands still while the worker reads the content, then the
+        // title runs on the frame clock: play starts at the same time
+        // however many frames the parse takes.
         UseFrameClock(0);
         if (!Boot()) return 1;
         if (!FindDrawnPanels(script)) return 1;
-        UseFrameClock(HeadlessFrameMs);
-        BuildScene();
+        EnterPlay();
         out_ << "start\n" << FormatBoard(*controller_);
         engine::LogCapture log(true);
         for (std::size_t i = 0; i < script.steps.size(); ++i) {
@@ -195,170 +188,184 @@ private:
             engine::Application::set_persistentDataPath(options_.data.string());
         }
         engine::Resources::SetRoot(options_.content);
-        // The shell is there before the content, as in the game: it keeps the
-        // frame table the sheets are read into, and bindings name behaviours
-        // the game must know by the time their document is read.
-        BuildShell();
+        // Bindings name behaviours the game must know by the time their
+        // document is read.
         RegisterContentBehaviours();
-        engine::LogCapture log(true);
-        try {
-            if (!LoadSpriteSheets() || !LoadMainContent() || !LoadSoundRules()) return false;
-        } catch (const engine::XmlException& error) {
-            err_ << "game: " << error.SourceName() << ":" << error.LineNumber() << ": " << error.Message() << "\n";
-            return false;
-        } catch (const std::exception& error) {
-            err_ << "game: " << error.what() << "\n";
-            return false;
-        }
-        const int errors = log.Count(engine::LogLevel::Error);
-        if (errors > 0) {
-            err_ << "game: the content reported " << errors << " error(s), see above\n";
-            return false;
-        }
-        const FrameTable* frames = manager_->GetFrameTable();
-        err_ << "game: " << sheetCount_ << " sprite sheet(s) with " << (frames != nullptr ? frames->Count() : 0)
-             << " frame(s), "
-             << document_->GetListA().size() << " panel(s), " << soundRuleCount_ << " sound-rule document(s)\n";
-        return true;
-    }
-
-    bool LoadSpriteSheets() {
-        auto* manifest = engine::Resources::Load<engine::TextAsset>(SpriteSheetManifestPath);
-        if (manifest == nullptr) {
-            err_ << "game: no sprite-sheet manifest at " << SpriteSheetManifestPath << "\n";
-            return false;
-        }
-        const std::string manifestName = engine::Resources::FileOf(manifest).string();
-        // Every sheet goes into the one table the game manager serves frames
-        // from.
-        auto table = std::make_unique<FrameTable>();
-        FrameTable& frames = *table;
-        manager_->SetFrameTable(std::move(table));
-        for (const std::string& name : ReadManifest(*manifest, manifestName)) {
-            const std::string indexPath = std::string(SpriteSheetPrefix) + name;
-            auto* index = engine::Resources::Load<engine::TextAsset>(indexPath);
-            if (index == nullptr) {
-                err_ << "game: " << manifestName << ": the sheet \"" << name << "\" has no index at " << indexPath
-                     << "\n";
-                return false;
-            }
-            frames.Parse(std::string(index->text()), indexPath);
-            engine::Resources::UnloadAsset(index);
-            ++sheetCount_;
-        }
-        engine::Resources::UnloadAsset(manifest);
-        // The hotspot indicators and the default sprite come from the sheets.
-        manager_->LoadSharedSprites();
-        return true;
-    }
-
-    bool LoadMainContent() {
-        auto* asset = engine::Resources::Load<engine::TextAsset>(MainContentPath);
-        if (asset == nullptr) {
+        auto* content = engine::Resources::Load<engine::TextAsset>(MainContentPath);
+        if (content == nullptr) {
             err_ << "game: no main content document at " << MainContentPath << "\n";
             return false;
         }
-        const std::string sourceName = engine::Resources::FileOf(asset).string();
-        loader_ = engine::GameObject::Create("content-load");
-        auto* job = loader_->AddComponent<ContentLoadJob>();
-        job->StartCoroutine(job->LoadRoutine(std::string(asset->text()), sourceName));
-        engine::Player::RunFrame();
-        // However long the document takes: a headless frame costs nothing,
-        // so between frames the main thread waits on the worker (a frame's
-        // length at most) instead of spinning on its CPU.
-        while (job->IsBusy()) {
-            job->WaitForWorker(std::chrono::milliseconds(HeadlessFrameMs));
+        // The pointer rests off the play area while the title runs over it.
+        engine::Input::SetMousePosition({ParkedPointer, ParkedPointer});
+        // The start-up's errors and warnings are the player's own report.
+        engine::LogCapture log(false);
+        // The game's scene, then the title: the game manager's start-up reads
+        // the sheets, the content and the sound rules under it.
+        BuildGameScene(content);
+        int frames = 0;
+        bool clockRuns = false;
+        while (manager_->GetTitleState() != GameManager::TitlePlay && frames < MaxTitleFrames) {
+            if (!clockRuns && (manager_->GetContentRoot() != nullptr || manager_->IsReady())) {
+                UseFrameClock(HeadlessFrameMs);
+                clockRuns = true;
+            }
+            // However long the document takes: a headless frame costs
+            // nothing, so between frames the main thread waits on the worker
+            // (a frame's length at most) instead of spinning on its CPU.
+            if (const auto* job = shell_->GetComponent<ContentLoadJob>(); job != nullptr && job->IsBusy()) {
+                job->WaitForWorker(std::chrono::milliseconds(HeadlessFrameMs));
+            }
             engine::Player::RunFrame();
+            if (clockRuns) ++frames;
         }
-        // One more frame lets the routine finish the main-thread part.
-        engine::Player::RunFrame();
-        document_ = job->GetResult();
-        engine::Resources::UnloadAsset(asset);
-        if (document_ == nullptr) {
-            // The reason names the document and the line of the fault.
-            const std::string why = job->GetFailure();
-            err_ << "game: the main content document could not be read: " << (why.empty() ? sourceName : why)
-                 << "\n";
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Error || line.level == engine::LogLevel::Warning) {
+                err_ << "game: " << line.text << "\n";
+            }
+        }
+        const int errors = log.Count(engine::LogLevel::Error);
+        if (errors > 0) {
+            err_ << "game: the content reported " << errors << " error(s)\n";
             return false;
         }
-        return true;
-    }
-
-    // Every text the manifest lists must exist: the table is read from all
-    // of them or not at all.
-    bool LoadSoundRules() {
-        std::vector<engine::TextAsset*> documents;
-        if (auto* manifest = engine::Resources::Load<engine::TextAsset>(SoundRuleManifestPath)) {
-            const std::string manifestName = engine::Resources::FileOf(manifest).string();
-            for (const std::string& name : ReadManifest(*manifest, manifestName)) {
-                const std::string path = std::string(SoundRulePrefix) + name;
-                auto* text = engine::Resources::Load<engine::TextAsset>(path);
-                if (text == nullptr) {
-                    err_ << "game: " << manifestName << ": the sound rules \"" << name << "\" are missing at "
-                         << path << "\n";
-                    return false;
-                }
-                documents.push_back(text);
-            }
-            engine::Resources::UnloadAsset(manifest);
-            document_->LoadSoundRules(documents);
+        if (manager_->GetTitleState() != GameManager::TitlePlay) {
+            err_ << "game: the title did not reach play within " << MaxTitleFrames * HeadlessFrameMs / 1000
+                 << " s\n";
+            return false;
         }
-        document_->FinishSoundRules();
-        soundRuleCount_ = static_cast<int>(documents.size());
+        document_ = manager_->GetContentRoot();
+        controller_ = manager_->GetSceneController();
+        if (document_ == nullptr || controller_ == nullptr) {
+            err_ << "game: " << engine::Resources::FileOf(content).string()
+                 << ": the main content document could not be read\n";
+            return false;
+        }
+        const FrameTable* frameTable = manager_->GetFrameTable();
+        err_ << "game: " << (frameTable != nullptr ? frameTable->Count() : 0) << " sprite frame(s), "
+             << document_->GetListA().size() << " panel(s); play begins after " << frames * HeadlessFrameMs
+             << " ms of title\n";
+        if (SceneController::AutosaveExists()) err_ << "game: play resumes from the autosave\n";
         return true;
     }
 
-    // What the shell's own object provides the scene: game time and the
-    // paused-frame rule, the per-frame tween update, the mixer groups, and
-    // once the sheets are read the frame table.
-    void BuildShell() {
-        shell_ = engine::GameObject::Create("GameManager");
-        manager_ = shell_->AddComponent<GameManager>();
+    engine::GameObject* Keep(engine::GameObject* go) {
+        objects_.emplace_back(go);
+        return go;
+    }
+
+    engine::AudioClip* Clip(std::string_view path) {
+        auto* clip = engine::Resources::Load<engine::AudioClip>(path);
+        if (clip == nullptr) err_ << "game: no sound at " << path << "\n";
+        return clip;
+    }
+
+    // What the game's scene holds, made as its set-up would: the localizer,
+    // the play area, the title's fade image and pictures, the two credits
+    // rolls, the menu, the mixer with its groups and snapshots, the title
+    // music, and the game manager with its interface sound sources.
+    void BuildGameScene(engine::TextAsset* content) {
+        engine::GameObject* localizerObject = Keep(engine::GameObject::Create("Localizer"));
+        auto* localizer = localizerObject->AddComponent<Localizer>();
+        localizer->set_stringTable(engine::Resources::Load<engine::TextAsset>(StringTablePath));
+
+        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea"));
+        auto* area = static_cast<engine::RectTransform*>(playArea_->transform());
+        area->set_pivot({0.0f, 0.0f});
+        area->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
+
+        engine::GameObject* fade = Keep(engine::GameObject::CreateWithRect("Fade"));
+        auto* fadeImage = fade->AddComponent<engine::Image>();
+        engine::GameObject* title = Keep(engine::GameObject::CreateWithRect("Title"));
+        title->SetActive(false);
+        auto* titleImage = title->AddComponent<engine::Image>();
+        engine::GameObject* caption = engine::GameObject::CreateWithRect("Caption", title->transform());
+        caption->AddComponent<engine::Text>();
+        auto* show = title->AddComponent<SlideShowTrigger>();
+        show->SetLists({TitlePictures.begin(), TitlePictures.end()}, {});
+        show->SetFirstCaptions({TitleCaptions.begin(), TitleCaptions.end()});
+
+        endingCredits_ = MakeCredits("EndingCredits");
+        CreditsRoll* menuCredits = MakeCredits("MenuCredits");
+        engine::GameObject* menuObject = Keep(engine::GameObject::Create("GameMenu"));
+        auto* menu = menuObject->AddComponent<GameMenu>();
+
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
-        manager_->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true},
-                                 {"UI", mixer->AddGroup("UI"), true, false}});
+        mixer_ = mixer;
+        engine::AudioMixerGroup* music = mixer->AddGroup("Music");
+        engine::AudioMixerGroup* effects = mixer->AddGroup("Effects");
+        engine::AudioMixerGroup* interface = mixer->AddGroup("Interface");
+        engine::AudioMixerGroup* scene = mixer->AddGroup("Scene", effects);
+        engine::AudioMixerGroup* ui = mixer->AddGroup("UI", interface);
+        mixer->ExposeParameter(std::string(GameSettings::VolumeParameterNames[0]), music);
+        mixer->ExposeParameter(std::string(GameSettings::VolumeParameterNames[1]), effects);
+        mixer->ExposeParameter(std::string(GameManager::InterfaceVolumeParameter), interface);
+        engine::AudioMixerSnapshot* closed = mixer->AddSnapshot("MenuClosed");
+        engine::AudioMixerSnapshot* open = mixer->AddSnapshot("MenuOpen");
+        open->SetGroupVolume(music, MenuMusicDb);
+        open->SetGroupVolume(scene, MenuSceneDb);
+
+        engine::GameObject* musicObject = Keep(engine::GameObject::Create("TitleMusic"));
+        auto* titleMusic = musicObject->AddComponent<engine::AudioSource>();
+        titleMusic->set_clip(Clip(TitleMusicPath));
+        titleMusic->set_loop(true);
+        titleMusic->set_outputAudioMixerGroup(music);
+
+        // Made inactive so that its Awake, which takes the audio sources of
+        // its object, runs once the scene's references are set.
+        shell_ = Keep(engine::GameObject::Create("GameManager"));
+        shell_->SetActive(false);
+        shell_->AddComponent<engine::AudioSource>();
+        shell_->AddComponent<engine::AudioSource>();
+        manager_ = shell_->AddComponent<GameManager>();
+        manager_->SetMixerGroups({{"Scene", scene, true, true}, {"UI", ui, true, false}});
+        manager_->SetMixer(music, open, closed);
+        manager_->SetSceneRoot(playArea_);
+        manager_->SetContentText(content);
+        manager_->SetTitleMusic(titleMusic);
+        manager_->SetFadeImage(fadeImage);
+        manager_->SetSlideShowGraphic(titleImage);
+        manager_->SetGameMenu(menu);
+        manager_->SetCredits(endingCredits_, menuCredits);
+        auto* openSound = shell_->AddComponent<RandomClipPlayer>();
+        openSound->SetClips({Clip(MenuOpenClip)});
+        auto* closeSound = shell_->AddComponent<RandomClipPlayer>();
+        closeSound->SetClips({Clip(MenuCloseClip)});
+        manager_->SetMenuSounds(openSound, closeSound);
         // The ending's screen overlay, hidden until the scene gives it a
         // strength.
         engine::GameObject* overlay = engine::GameObject::CreateWithRect("ScreenOverlay", shell_->transform());
         overlay->AddComponent<engine::Image>()->set_raycastTarget(false);
         manager_->SetOverlayEffect(overlay->AddComponent<ScreenOverlayEffect>());
         overlay->SetActive(false);
+        shell_->SetActive(true);
     }
 
-    // The start-up order of the shell: the play area with its gesture
-    // source, then the controller initialised, hosted, given the level and
-    // its sounds, play started (from the autosave when there is one), the
-    // scene paused while the board is handed to the gesture source, and
-    // play entered.
-    void BuildScene() {
-        playArea_ = engine::GameObject::CreateWithRect("PlayArea");
-        auto* area = static_cast<engine::RectTransform*>(playArea_->transform());
-        area->set_pivot({0.0f, 0.0f});
-        area->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
-        source_ = playArea_->AddComponent<BoardGestureSource>();
-        source_->Init(GestureHoldMs, &filter_, GestureDragDistance);
-
-        engine::GameObject* go = engine::GameObject::CreateWithRect("SceneController", playArea_->transform());
-        controller_ = go->AddComponent<SceneController>();
-        const engine::Vector2 view = DocumentElement::ViewSizeVector;
-        controller_->Init(view.x, view.y);
-        source_->Prepare();
-        controller_->SetHost(source_);
-        controller_->LoadLevel(document_.get());
-        controller_->ApplyLevelSounds();
-        for (int frame = 0; frame < CloudWaitFrames && !CloudSaveStatus::AllSavesDownloaded(); ++frame) {
-            engine::Player::RunFrame();
+    // A roll with its two line styles and its buttons.
+    CreditsRoll* MakeCredits(const char* name) {
+        engine::GameObject* go = Keep(engine::GameObject::CreateWithRect(name));
+        go->AddComponent<engine::RawImage>();
+        for (const char* style : {"Default", "Heading"}) {
+            engine::GameObject* line = engine::GameObject::CreateWithRect(style, go->transform());
+            auto* text = line->AddComponent<engine::Text>();
+            text->set_font(Localizer::CurrentFont());
         }
-        if (SceneController::AutosaveExists()) err_ << "game: play resumes from the autosave\n";
-        controller_->StartPlay(true);
-        controller_->SetPaused(true);
-        source_->SetBoard(controller_);
+        auto* roll = go->AddComponent<CreditsRoll>();
+        roll->SetButtons(engine::GameObject::CreateWithRect("Next", go->transform()),
+                         engine::GameObject::CreateWithRect("Back", go->transform()));
+        go->SetActive(false);
+        return roll;
+    }
 
-        // The grid's corner in the controller's panel: script points count
-        // from there.
+    // Play entered: the pointer rests off the board, and script points count
+    // from the grid's corner in the controller's panel.
+    void EnterPlay() {
+        source_ = playArea_->GetComponent<BoardGestureSource>();
+        const engine::Vector2 view = DocumentElement::ViewSizeVector;
         gridOrigin_ = BoardLayout(2, 2, view.x, view.y).GetGridRect(*controller_).position();
         MovePointer(ParkedPointer, ParkedPointer, false);
-        controller_->SetPaused(false);
+        // The first playable frame is the one after the title's last.
+        engine::Player::RunFrame();
     }
 
     // The engine's pointer at a board point, as the play area's screen
@@ -401,27 +408,46 @@ private:
             case ScriptStepKind::Draw:
                 // Takes no frame; the list is printed after the board.
                 break;
+            case ScriptStepKind::Chapter:
+                // As the menu's chapter row does it.
+                if (step.chapter < 0) {
+                    manager_->JumpToFinale();
+                } else {
+                    manager_->JumpToChapter(step.chapter);
+                }
+                break;
         }
     }
 
     // A save takes no frame: it captures the scene as the last step left it.
+    // A named one goes through the menu's save.
     void Save(const ScriptStep& step) {
-        const bool written = step.slot.empty() ? controller_->Autosave() : controller_->SaveAs(step.slot);
+        bool written = false;
+        if (step.slot.empty()) {
+            written = controller_->Autosave();
+        } else if (controller_->GetMode() != SceneMode::Ending) {
+            GameManager::SaveByName(step.slot);
+            written = SceneController::SaveExists(step.slot);
+        }
         if (written) return;
         err_ << "game: line " << step.line << ": nothing was saved";
         if (controller_->GetMode() == SceneMode::Ending) err_ << " (the ending is never saved)";
         err_ << "\n";
     }
 
-    // As the shell's save menu does it: the load, then one scene tick.
+    // A named save loads as the menu's load does it (the load, one scene
+    // tick, the menu closed); the autosave as the start-up does.
     void Load(const ScriptStep& step) {
         const std::string_view name = step.slot.empty() ? SceneController::AutosaveName() : step.slot;
         if (!SceneController::SaveExists(name)) {
             err_ << "game: line " << step.line << ": there is no save \"" << name << "\"; the board stays\n";
             return;
         }
-        const bool loaded =
-            step.slot.empty() ? controller_->LoadAutosave() : controller_->LoadSnapshotFile(step.slot);
+        if (!step.slot.empty()) {
+            GameManager::LoadSaveByName(step.slot);
+            return;
+        }
+        const bool loaded = controller_->LoadAutosave();
         if (!loaded) {
             err_ << "game: line " << step.line << ": the save \"" << name << "\" could not be loaded; the board stays\n";
             return;
@@ -432,14 +458,13 @@ private:
     const HeadlessPlayerOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
-    int sheetCount_ = 0;
-    int soundRuleCount_ = 0;
-    std::shared_ptr<DocumentElement> document_;
+    DocumentElement* document_ = nullptr;
     // Per step of the script, the panel a draw step names; null for others.
     std::vector<const NodeDefinition*> drawn_;
-    GestureKindFilter filter_;
-    engine::GameObject* loader_ = nullptr;
+    std::vector<engine::Ref<engine::GameObject>> objects_;
+    engine::Ref<engine::AudioMixer> mixer_;
     engine::GameObject* shell_ = nullptr;
+    CreditsRoll* endingCredits_ = nullptr;
     GameManager* manager_ = nullptr;
     engine::GameObject* playArea_ = nullptr;
     BoardGestureSource* source_ = nullptr;

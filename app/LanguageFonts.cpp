@@ -34,6 +34,12 @@ LanguageFontTable ReadLanguageFonts(const engine::TextAsset& table) {
             engine::Font* font = nullptr;
             if (auto family = reader.GetAttribute("family")) {
                 font = engine::Font::FindSystemFont(*family);
+                // Fontconfig answers every pattern with its nearest font: a
+                // missing package shows as another family, and as boxes.
+                if (font != nullptr && font->familyName() != *family) {
+                    Report(reader, "fontconfig gives \"" + font->familyName() + "\" for \"" + *family +
+                                       "\"; is the font's package installed?");
+                }
             } else if (auto file = reader.GetAttribute("file")) {
                 font = engine::Font::Load(*file);
             } else {

@@ -2,7 +2,8 @@
 // One element per language, <Font language="code" family="pattern"/> for a
 // font fontconfig finds, or file="fonts/name" for a font file below the
 // resources folder. A line with an unknown language or no font is reported
-// with its file and line and passed over; a language the table leaves
+// with its file and line and passed over (a family fontconfig can only
+// answer with another one is reported and used); a language the table leaves
 // without a font takes the first language's font (logged), so no label
 // goes blank.
 #pragma once

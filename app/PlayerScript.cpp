@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 7> Keywords{{
+constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 8> Keywords{{
     {ScriptStepKind::Press, "press"},
     {ScriptStepKind::Move, "move"},
     {ScriptStepKind::Release, "release"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 7> Keywords{{
     {ScriptStepKind::Save, "save"},
     {ScriptStepKind::Load, "load"},
     {ScriptStepKind::Draw, "draw"},
+    {ScriptStepKind::Chapter, "chapter"},
 }};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -141,6 +142,14 @@ PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceNam
                     return script;
                 }
                 step.panel = std::string(words[1]);
+                break;
+            case ScriptStepKind::Chapter:
+                if (words.size() == 2 && words[1] == "finale") {
+                    step.chapter = -1;
+                } else if (words.size() != 2 || !ParseMilliseconds(words[1], step.chapter)) {
+                    fail("\"chapter\" takes a chapter number or \"finale\": chapter N");
+                    return script;
+                }
                 break;
         }
         script.steps.push_back(std::move(step));

@@ -9,7 +9,7 @@
 
 namespace game {
 
-enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw };
+enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw, Chapter };
 
 struct ScriptStep {
     ScriptStepKind kind = ScriptStepKind::Wait;
@@ -20,6 +20,8 @@ struct ScriptStep {
     std::string slot;
     // Draw: the panel's name as the transcript prints it.
     std::string panel;
+    // Chapter: the chapter the menu jumps to; -1 for the finale.
+    int chapter = 0;
     // 1-based line in the script.
     int line = 0;
     // The line as written, without comment and outer blanks.

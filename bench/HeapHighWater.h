@@ -1,8 +1,9 @@
 // Replaces the global allocation functions, and routes libxml2's own through
 // the same counters, so a benchmark can read the most heap its code held at
-// once above where it started (HeapHighWater::Start/Peak). Include it in
-// exactly one source file of a benchmark program, and never beside
-// CountingAllocator.h: the replacements are definitions.
+// once above where it started (HeapHighWater::Start/Peak/Stop). Counting
+// costs time on every allocation: measure memory and speed in separate runs.
+// Include it in exactly one source file of a benchmark program, and never
+// beside CountingAllocator.h: the replacements are definitions.
 #pragma once
 
 #include <libxml/xmlmemory.h>
@@ -17,22 +18,32 @@ class HeapHighWater {
 public:
     // From here on, Peak() is measured above the bytes held now.
     static void Start() {
-        base_ = live_.load();
-        peak_ = base_.load();
+        live_ = 0;
+        peak_ = 0;
+        allocations_ = 0;
+        counting_ = true;
     }
+    static void Stop() { counting_ = false; }
+    // Allocations since Start.
+    static long Allocations() { return allocations_.load(); }
     // The most bytes held at once since Start, above what was held then.
-    static long Peak() { return peak_.load() - base_.load(); }
+    static long Peak() { return peak_.load(); }
 
     static void Add(void* p) noexcept {
-        if (p == nullptr) return;
+        if (p == nullptr || !counting_.load(std::memory_order_relaxed)) return;
+        allocations_.fetch_add(1, std::memory_order_relaxed);
         const long now = live_.fetch_add(static_cast<long>(malloc_usable_size(p))) +
                          static_cast<long>(malloc_usable_size(p));
         long seen = peak_.load(std::memory_order_relaxed);
         while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
         }
     }
+    // A block from before Start may go while counting: the count may dip
+    // below where it started, never above what was held.
     static void Remove(void* p) noexcept {
-        if (p != nullptr) live_.fetch_sub(static_cast<long>(malloc_usable_size(p)));
+        if (p != nullptr && counting_.load(std::memory_order_relaxed)) {
+            live_.fetch_sub(static_cast<long>(malloc_usable_size(p)));
+        }
     }
 
     static void* Malloc(std::size_t size) noexcept {
@@ -69,7 +80,8 @@ private:
 
     static inline constinit std::atomic<long> live_{0};
     static inline constinit std::atomic<long> peak_{0};
-    static inline constinit std::atomic<long> base_{0};
+    static inline constinit std::atomic<long> allocations_{0};
+    static inline constinit std::atomic<bool> counting_{false};
 };
 
 void* operator new(std::size_t size) {

@@ -37,8 +37,10 @@ function(game_library name)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      # The GL driver's and SDL's own allocations are not leaks of ours.
       gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
     endif()

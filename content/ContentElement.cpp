@@ -1,6 +1,7 @@
 #include "content/ContentElement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <typeinfo>
 
@@ -13,13 +14,128 @@ namespace {
 
 namespace words = ContentVocabulary;
 
+// Id to element, open addressing with linear probing. A large game
+// registers tens of thousands of elements while its document is read; a
+// chained table would chase a node (and its key) through memory on every
+// step, where here a lookup reads one slot, and the key only when the
+// hashes agree. Keys are views of the registered element's own id (or of an
+// id it was registered under before its id changed, which it keeps): no
+// copy of an id is made.
+class IdTable {
+public:
+    ContentElement* Find(std::string_view id) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t hash = Hash(id);
+        for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.element == nullptr) return nullptr;
+            if (slot.element != Tombstone() && slot.hash == hash && slot.key == id) return slot.element;
+        }
+    }
+
+    // The id maps to the element from now on, the key viewing key.
+    void Set(std::string_view key, ContentElement* element) {
+        Reserve();
+        const std::size_t hash = Hash(key);
+        Slot* free = nullptr;
+        for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.element == nullptr) {
+                if (free == nullptr) {
+                    free = &slot;
+                    ++used_;
+                }
+                break;
+            }
+            if (slot.element == Tombstone()) {
+                if (free == nullptr) free = &slot;
+                continue;
+            }
+            if (slot.hash == hash && slot.key == key) {
+                slot.key = key;
+                slot.element = element;
+                return;
+            }
+        }
+        *free = Slot{hash, key, element};
+        ++size_;
+    }
+
+    // Takes the id out when it maps to the element.
+    void Erase(std::string_view id, const ContentElement* element) {
+        if (Slot* slot = Locate(id); slot != nullptr && slot->element == element) {
+            slot->element = Tombstone();
+            --size_;
+        }
+    }
+
+    // The entry of the id, when it maps to the element, keys from now on the
+    // view given (the same text, held elsewhere).
+    bool Rekey(std::string_view id, const ContentElement* element, std::string_view key) {
+        Slot* slot = Locate(id);
+        if (slot == nullptr || slot->element != element) return false;
+        slot->key = key;
+        return true;
+    }
+
+    void Clear() {
+        slots_.clear();
+        mask_ = 0;
+        size_ = 0;
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::string_view key;
+        ContentElement* element = nullptr;  // null: never used
+    };
+
+    static ContentElement* Tombstone() { return reinterpret_cast<ContentElement*>(alignof(ContentElement)); }
+    static std::size_t Hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+    std::size_t Home(std::size_t hash) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
+
+    Slot* Locate(std::string_view id) {
+        if (slots_.empty()) return nullptr;
+        const std::size_t hash = Hash(id);
+        for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.element == nullptr) return nullptr;
+            if (slot.element != Tombstone() && slot.hash == hash && slot.key == id) return &slot;
+        }
+    }
+
+    // Room for one more, the table at most half full counting tombstones.
+    void Reserve() {
+        if ((used_ + 1) * 2 <= slots_.size()) return;
+        std::size_t capacity = 64;
+        while (capacity < (size_ + 1) * 4) capacity *= 2;
+        std::vector<Slot> old(capacity);
+        old.swap(slots_);
+        mask_ = capacity - 1;
+        used_ = size_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.element == nullptr || slot.element == Tombstone()) continue;
+            std::size_t i = Home(slot.hash);
+            while (slots_[i].element != nullptr) i = (i + 1) & mask_;
+            slots_[i] = slot;
+            ++size_;
+            ++used_;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
+    std::size_t used_ = 0;  // slots not null: entries and tombstones
+};
+
 struct Registry {
     std::mutex mutex;
-    // Keys are views of the registered element's own id (or of an id it was
-    // registered under before its id changed, which it keeps): no copy of
-    // the id is made per element. The standard hash of a view is one the
-    // table keeps beside each key, so a lookup hashes only the id asked for.
-    std::unordered_map<std::string_view, ContentElement*> elements;
+    IdTable elements;
     long nextName = 0;
     long nextId = 0;
     long registrations = 0;
@@ -48,12 +164,8 @@ ContentElement::~ContentElement() {
     if (!registered_ && formerIds_.empty()) return;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto leave = [&](std::string_view id) {
-        auto found = registry.elements.find(id);
-        if (found != registry.elements.end() && found->second == this) registry.elements.erase(found);
-    };
-    if (registered_) leave(id_);
-    for (const auto& id : formerIds_) leave(*id);
+    if (registered_) registry.elements.Erase(id_, this);
+    for (const auto& id : formerIds_) registry.elements.Erase(*id, this);
 }
 
 void ContentElement::KeepRegisteredId() {
@@ -61,13 +173,10 @@ void ContentElement::KeepRegisteredId() {
     registered_ = false;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.elements.find(std::string_view(id_));
-    if (found == registry.elements.end() || found->second != this) return;
+    if (registry.elements.Find(id_) != this) return;
     // The entry's key views the id about to change: it moves to a copy.
     const std::string& kept = *formerIds_.emplace_back(std::make_unique<std::string>(id_));
-    auto entry = registry.elements.extract(found);
-    entry.key() = kept;
-    registry.elements.insert(std::move(entry));
+    registry.elements.Rekey(id_, this, kept);
 }
 
 bool ContentElement::ParseAttributes(Attributes& attributes) {
@@ -97,16 +206,9 @@ void ContentElement::OnFinalState() {}
 void ContentElement::Register() {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    const std::string_view key(id_);
-    auto [at, added] = registry.elements.try_emplace(key, this);
-    if (!added) {
-        // In place of the element registered before, whose id the key may
-        // view: the key now views this one's.
-        auto entry = registry.elements.extract(at);
-        entry.key() = key;
-        entry.mapped() = this;
-        registry.elements.insert(std::move(entry));
-    }
+    // In place of any element registered before, whose id the key may view:
+    // the key now views this one's.
+    registry.elements.Set(id_, this);
     registered_ = true;
     ++registry.registrations;
 }
@@ -114,8 +216,7 @@ void ContentElement::Register() {
 ContentElement* ContentElement::FindById(std::string_view id) {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.elements.find(id);
-    return found == registry.elements.end() ? nullptr : found->second;
+    return registry.elements.Find(id);
 }
 
 ContentElement* ContentElement::ResolveId(std::string_view id) const {
@@ -125,7 +226,7 @@ ContentElement* ContentElement::ResolveId(std::string_view id) const {
 void ContentElement::ClearRegistry() {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.elements.clear();
+    registry.elements.Clear();
 }
 
 long ContentElement::RegisteredCount() {

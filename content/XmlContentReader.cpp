@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <initializer_list>
@@ -456,6 +457,28 @@ bool XmlContentReader::TryGetRectArray(Attributes& attributes, std::string_view 
 
 // ---- Value parsers ---------------------------------------------------------
 
+// Every piece of the list is parsed (a malformed one is an error wherever it
+// stands); the first few numbers are kept. Returns how many there were. The
+// vector and rectangle attributes of a large document are read without
+// building a list for each.
+template <std::size_t N>
+std::size_t ParseFloats(std::string_view text, std::array<float, N>& out) {
+    std::size_t count = 0;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t at = text.find(words::ListSeparator, from);
+        if (at == std::string_view::npos) at = text.size();
+        const std::string_view piece = text.substr(from, at - from);
+        if (!piece.empty()) {
+            const float number = ParseListFloat(piece);
+            if (count < N) out[count] = number;
+            ++count;
+        }
+        from = at + words::ListSeparator.size();
+    }
+    return count;
+}
+
 std::vector<float> ParseFloatList(std::string_view text) {
     std::vector<float> numbers;
     for (std::string_view piece : NonEmptyPieces(text, words::ListSeparator)) {
@@ -465,23 +488,23 @@ std::vector<float> ParseFloatList(std::string_view text) {
 }
 
 engine::Vector2 Vector2Parser::Parse(std::string_view text) {
-    std::vector<float> n = ParseFloatList(text);
-    return n.size() == 2 ? engine::Vector2(n[0], n[1]) : engine::Vector2::zero();
+    std::array<float, 2> n{};
+    return ParseFloats(text, n) == 2 ? engine::Vector2(n[0], n[1]) : engine::Vector2::zero();
 }
 
 engine::Vector3 Vector3Parser::Parse(std::string_view text) {
-    std::vector<float> n = ParseFloatList(text);
-    return n.size() == 3 ? engine::Vector3(n[0], n[1], n[2]) : engine::Vector3::zero();
+    std::array<float, 3> n{};
+    return ParseFloats(text, n) == 3 ? engine::Vector3(n[0], n[1], n[2]) : engine::Vector3::zero();
 }
 
 engine::Vector4 Vector4Parser::Parse(std::string_view text) {
-    std::vector<float> n = ParseFloatList(text);
-    return n.size() == 4 ? engine::Vector4(n[0], n[1], n[2], n[3]) : engine::Vector4::zero();
+    std::array<float, 4> n{};
+    return ParseFloats(text, n) == 4 ? engine::Vector4(n[0], n[1], n[2], n[3]) : engine::Vector4::zero();
 }
 
 engine::Rect RectParser::Parse(std::string_view text) {
-    std::vector<float> n = ParseFloatList(text);
-    return n.size() == 4 ? engine::Rect(n[0], n[1], n[2], n[3]) : engine::Rect(0, 0, 0, 0);
+    std::array<float, 4> n{};
+    return ParseFloats(text, n) == 4 ? engine::Rect(n[0], n[1], n[2], n[3]) : engine::Rect(0, 0, 0, 0);
 }
 
 engine::Bounds BoundsParser::Parse(std::string_view text) {

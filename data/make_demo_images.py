@@ -2,7 +2,8 @@
 """Writes the demo's generated pictures: pages 1 and 2 of the demo sprite
 sheet (sheets/demo/1.png and 2.png, the frames sheets/demo.xml lists on
 them; page 2 holds the hotspot indicators and the default sprite) and the board
-images (board/<name>.png) that content/main.xml's board-images name. Each
+images (board/<name>.png) that content/main.xml's board-images name, and
+the three title pictures (title/picture-<n>.png). Each
 picture is drawn from plain shapes in fixed colours, so the files come out
 the same on every run. Page 0 of the sheet predates this script and is left
 as it is.
@@ -131,12 +132,38 @@ def strip(colour, across):
     return pixel
 
 
+def title_hall(x, y):
+    """A dark hall with its lamp lit."""
+    if (x - 64) ** 2 + (y - 30) ** 2 < 12 ** 2:
+        return (250, 220, 120, 255)
+    if 44 <= x < 84 and y >= 50:
+        return (90, 60, 40, 255)
+    return (20, 24, 48, 255)
+
+
+def title_box(x, y):
+    """The box, and the key beside it."""
+    if 30 <= x < 80 and 40 <= y < 80:
+        return (150, 100, 50, 255)
+    if 90 <= x < 110 and 55 <= y < 60:
+        return (230, 200, 60, 255)
+    return (40, 70, 40, 255)
+
+
+def title_light(x, y):
+    """Out of the door into the light."""
+    t = min(255, 160 + y)
+    return (t, t, 200, 255)
+
+
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "data/resources")
     outputs = {root / "sheets/demo/1.png": png(128, 64, page_1), root / "sheets/demo/2.png": png(128, 64, page_2)}
     for name, colour in BOARD.items():
         outputs[root / f"board/{name}-top.png"] = png(64, 8, strip(colour, True))
         outputs[root / f"board/{name}-left.png"] = png(8, 64, strip(colour, False))
+    for n, picture in enumerate((title_hall, title_box, title_light), start=1):
+        outputs[root / f"title/picture-{n}.png"] = png(128, 96, picture)
     for path, data in outputs.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)

@@ -25,7 +25,7 @@ AudioClip* AudioClip::Create(std::string name, int lengthSamples, int channels, 
     clip->samples_ = lengthSamples;
     clip->channels_ = channels;
     clip->frequency_ = frequency;
-    clip->data_.assign(static_cast<std::size_t>(lengthSamples) * static_cast<std::size_t>(channels), 0);
+    clip->data_->assign(static_cast<std::size_t>(lengthSamples) * static_cast<std::size_t>(channels), 0);
     return clip;
 }
 
@@ -41,8 +41,9 @@ bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
     }
     EnsureLoaded();
     const std::size_t first = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(channels_);
-    const std::size_t count = std::min(out.size(), data_.size() - std::min(first, data_.size()));
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(data_[first + i]) / 32768.0f;
+    const std::vector<std::int16_t>& data = *data_;
+    const std::size_t count = std::min(out.size(), data.size() - std::min(first, data.size()));
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(data[first + i]) / 32768.0f;
     return true;
 }
 
@@ -53,11 +54,14 @@ bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
         return false;
     }
     EnsureLoaded();
+    // The device may be mixing the samples as they are: it keeps those.
+    if (data_.use_count() > 1) data_ = std::make_shared<std::vector<std::int16_t>>(*data_);
+    std::vector<std::int16_t>& data = *data_;
     const std::size_t first = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(channels_);
-    const std::size_t count = std::min(in.size(), data_.size() - std::min(first, data_.size()));
+    const std::size_t count = std::min(in.size(), data.size() - std::min(first, data.size()));
     for (std::size_t i = 0; i < count; ++i) {
         const float v = std::isnan(in[i]) ? 0.0f : std::clamp(in[i], -1.0f, 1.0f);
-        data_[first + i] = static_cast<std::int16_t>(std::lround(std::min(v * 32768.0f, 32767.0f)));
+        data[first + i] = static_cast<std::int16_t>(std::lround(std::min(v * 32768.0f, 32767.0f)));
     }
     return true;
 }
@@ -74,14 +78,14 @@ bool AudioClip::LoadFromFile(const std::filesystem::path& file) {
     samples_ = static_cast<int>(frames);
     channels_ = sound->channels;
     frequency_ = sound->frequency;
-    data_ = std::move(sound->samples);
+    data_ = std::make_shared<std::vector<std::int16_t>>(std::move(sound->samples));
     loaded_ = true;
     return true;
 }
 
 bool AudioClip::Unload() {
     if (source_.empty()) return false;  // made in code: nothing to read it back from
-    std::vector<std::int16_t>().swap(data_);
+    data_ = std::make_shared<std::vector<std::int16_t>>();
     loaded_ = false;
     return true;
 }
@@ -92,12 +96,21 @@ void AudioClip::EnsureLoaded() const {
     std::optional<WavSound> sound = ReadWavFile(source_);
     const std::size_t wanted = static_cast<std::size_t>(samples_) * static_cast<std::size_t>(channels_);
     if (sound && sound->channels == channels_ && sound->frequency == frequency_ && sound->samples.size() == wanted) {
-        data_ = std::move(sound->samples);
+        data_ = std::make_shared<std::vector<std::int16_t>>(std::move(sound->samples));
         return;
     }
     // The clip keeps the shape it was loaded with; its samples read silent.
-    data_.assign(wanted, 0);
+    data_ = std::make_shared<std::vector<std::int16_t>>(wanted, std::int16_t{0});
     Debug::LogError(source_.string() + ": the WAV file changed or cannot be read again after it was unloaded");
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<const std::vector<std::int16_t>> AudioClip::SharedSamples() const {
+    EnsureLoaded();
+    return data_;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ public:
 
     bool isLoaded() const { return loaded_; }
 
+    // The interleaved samples, loaded when they were unloaded, shared with
+    // the caller: the sound device mixes from them on its own thread while
+    // the clip may be unloaded, changed or destroyed on the main thread.
+    // Changing the clip afterwards leaves the caller's copy as it was.
+    std::shared_ptr<const std::vector<std::int16_t>> SharedSamples() const;
+
 private:
     friend struct detail::ResourceAccess;
     // Reads a WAV file now; false (logged, naming the file) when it cannot
@@ -55,7 +62,8 @@ private:
     int samples_ = 0;
     int channels_ = 1;
     int frequency_ = 44100;
-    mutable std::vector<std::int16_t> data_;
+    // Never null. Copied before a change while someone else holds it.
+    mutable std::shared_ptr<std::vector<std::int16_t>> data_ = std::make_shared<std::vector<std::int16_t>>();
     mutable bool loaded_ = true;
     std::filesystem::path source_;
 };

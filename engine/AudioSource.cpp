@@ -68,6 +68,7 @@ double AudioSource::ClampPosition(double seconds) const {
 void AudioSource::set_time(float seconds) {
     position_ = ClampPosition(seconds);
     seekPending_ = true;
+    ++jumpCount_;
 }
 
 int AudioSource::timeSamples() const {
@@ -79,6 +80,7 @@ void AudioSource::set_timeSamples(int samples) {
     const AudioClip* c = clip();
     position_ = c != nullptr ? ClampPosition(static_cast<double>(samples) / c->frequency()) : 0.0;
     seekPending_ = true;
+    ++jumpCount_;
 }
 
 void AudioSource::Start(double delaySeconds) {
@@ -90,6 +92,7 @@ void AudioSource::Start(double delaySeconds) {
     if (!seekPending_) position_ = 0.0;
     position_ = ClampPosition(position_);
     seekPending_ = false;
+    ++jumpCount_;
     delayLeft_ = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
     state_ = State::Playing;
 }
@@ -154,6 +157,8 @@ void AudioSource::Advance(double seconds) {
         if (position_ >= length) position_ = 0.0;
     }
 }
+
+std::span<AudioSource* const> AudioSource::All() { return Sources(); }
 
 void AudioSource::AdvanceAll(double seconds) {
     // By index: advancing runs no game code, so the list cannot change.

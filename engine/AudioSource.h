@@ -21,6 +21,8 @@
 // stops the source.
 #pragma once
 
+#include <span>
+
 #include "engine/AudioClip.h"
 #include "engine/AudioMixer.h"
 #include "engine/Behaviour.h"
@@ -73,6 +75,15 @@ public:
     // unscaled seconds.
     static void AdvanceAll(double seconds);
 
+    // Sound device side: every live source, in no set order (valid until a
+    // source is made or destroyed).
+    static std::span<AudioSource* const> All();
+    // Playing and past its start delay: its samples should be heard.
+    bool isAudible() const { return state_ == State::Playing && delayLeft_ <= 0.0; }
+    // Goes up at every start and every seek: the device, which keeps its own
+    // position between frames, takes the source's position again then.
+    unsigned jumpCount() const { return jumpCount_; }
+
 protected:
     Component* CreateClone() const override;
     void HandleDeactivation() override;
@@ -97,6 +108,7 @@ private:
     double delayLeft_ = 0.0;
     // A position set since the last start: the next Play starts there.
     bool seekPending_ = false;
+    unsigned jumpCount_ = 0;
     int registryIndex_ = -1;
 };
 

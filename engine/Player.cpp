@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
+#include "engine/AudioDevice.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Coroutine.h"
@@ -118,6 +119,8 @@ void Player::RunFrame() {
         CoroutineScheduler::Resume(CoroutineScheduler::Phase::EndOfFrame);
         Object::ProcessPendingDestroys();
         SceneManager::ApplyPendingLoad();
+        // The sound device hears the frame as it ended.
+        AudioDevice::Publish();
         Time::EndFrame();
         HandleQuit();
         BehaviourRunner::Compact();
@@ -205,6 +208,7 @@ void Player::Reset() {
         }
         Object::DestroyAllObjects();
         CoroutineScheduler::Reset();
+        AudioDevice::Reset();
     }
     BehaviourRunner::Compact();
     Time::Reset();

@@ -1,8 +1,11 @@
 #include "engine/RenderFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
+#include "engine/GameObject.h"
 #include "engine/Screen.h"
 
 namespace engine {
@@ -75,6 +78,14 @@ void RenderFrame::Build() {
         p.pixelRect = camera->pixelRect();
         p.clearFlags = camera->clearFlags();
         p.clearColor = camera->backgroundColor();
+        p.blur = PassBlur{};
+        const CameraBlur* blur = p.target != nullptr ? camera->GetComponent<CameraBlur>() : nullptr;
+        if (blur != nullptr && blur->enabled()) {
+            p.blur.enabled = true;
+            p.blur.size = std::isfinite(blur->blurSize()) ? std::clamp(blur->blurSize(), 0.0f, 10.0f) : 0.0f;
+            p.blur.iterations = std::clamp(blur->blurIterations(), 1, 4);
+            p.blur.downsample = std::clamp(blur->downsample(), 0, 2);
+        }
         // Every object lies on layer 0.
         if ((camera->cullingMask() & 1) != 0) AddCanvases(p, camera);
     }
@@ -93,6 +104,7 @@ void RenderFrame::Build() {
     overlay.pixelRect = Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     overlay.clearFlags = CameraClearFlags::Nothing;
     overlay.clearColor = Color::clear();
+    overlay.blur = PassBlur{};
     AddCanvases(overlay, nullptr);
 }
 

@@ -17,6 +17,15 @@ namespace engine {
 
 class Canvas;
 
+// A camera's blur image effect (CameraBlur) as its pass applies it to the
+// target after drawing, the values within the ranges drawn.
+struct PassBlur {
+    bool enabled = false;
+    float size = 0.0f;
+    int iterations = 1;
+    int downsample = 1;
+};
+
 struct CameraPass {
     // Null for the overlay pass.
     Camera* camera = nullptr;
@@ -26,6 +35,8 @@ struct CameraPass {
     CameraClearFlags clearFlags = CameraClearFlags::Nothing;
     Color clearColor = Color::clear();
     CanvasDrawList draws;
+    // Only for a pass into a target texture.
+    PassBlur blur;
 };
 
 class RenderFrame {

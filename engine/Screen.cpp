@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -21,6 +22,11 @@ ScreenState& TheScreen() {
     return s;
 }
 
+Screen::DisplayHook& Hook() {
+    static Screen::DisplayHook hook;
+    return hook;
+}
+
 }  // namespace
 
 int Screen::width() { return TheScreen().width; }
@@ -32,12 +38,26 @@ void Screen::SetSize(int width, int height) {
 }
 
 bool Screen::fullScreen() { return TheScreen().fullScreen; }
-void Screen::set_fullScreen(bool fullScreen) { TheScreen().fullScreen = fullScreen; }
+void Screen::set_fullScreen(bool fullScreen) {
+    if (Hook()) {
+        Hook()(TheScreen().width, TheScreen().height, fullScreen);
+        return;
+    }
+    TheScreen().fullScreen = fullScreen;
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
+    if (Hook()) {
+        Hook()(std::max(width, 1), std::max(height, 1), fullScreen);
+        return;
+    }
     SetSize(width, height);
     TheScreen().fullScreen = fullScreen;
 }
+
+void Screen::ReportFullScreen(bool fullScreen) { TheScreen().fullScreen = fullScreen; }
+
+Screen::DisplayHook Screen::SetDisplayHook(DisplayHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 Resolution Screen::currentResolution() { return TheScreen().current; }
 

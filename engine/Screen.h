@@ -3,6 +3,8 @@
 // it directly.
 #pragma once
 
+#include <functional>
+
 namespace engine {
 
 struct Resolution {
@@ -30,8 +32,16 @@ public:
 
     static bool fullScreen();
     static void set_fullScreen(bool fullScreen);
-    // Asks for a size and mode; without a window it takes effect at once.
+    // Asks for a size and mode; without a window it takes effect at once,
+    // with one the window applies it and reports the size it got.
     static void SetResolution(int width, int height, bool fullScreen);
+
+    // What a window installs to be told of SetResolution and set_fullScreen
+    // (empty: none); returns the previous hook.
+    using DisplayHook = std::function<void(int width, int height, bool fullScreen)>;
+    static DisplayHook SetDisplayHook(DisplayHook hook);
+    // The mode the window is in, as it reports it (no hook call).
+    static void ReportFullScreen(bool fullScreen);
 
     // The display's own resolution (what full screen uses).
     static Resolution currentResolution();
@@ -43,7 +53,7 @@ public:
     static ScreenOrientation orientation();
     static void set_orientation(ScreenOrientation orientation);
 
-    // Back to the start-up values (tests).
+    // Back to the start-up values (tests); the display hook stays.
     static void Reset();
 };
 

@@ -80,13 +80,22 @@ Shader::Shader(ShaderKind kind, std::string_view name) : kind_(kind) {
     case ShaderKind::UiDefault:
     case ShaderKind::SpritesDefault:
     case ShaderKind::UnlitColor:
+        defaults_.push_back({ColorId(), ShaderPropertyType::Color, white});
+        defaults_.push_back({MainTexId(), ShaderPropertyType::Texture, Vector4::zero()});
+        break;
     case ShaderKind::ScreenOverlay:
         defaults_.push_back({ColorId(), ShaderPropertyType::Color, white});
         defaults_.push_back({MainTexId(), ShaderPropertyType::Texture, Vector4::zero()});
+        // Open wider than the screen: nothing covered until the effect says.
+        defaults_.push_back({PropertyToID("_Radius"), ShaderPropertyType::Float, {2.0f, 0.0f, 0.0f, 0.0f}});
+        defaults_.push_back({PropertyToID("_Center"), ShaderPropertyType::Vector, {0.5f, 0.5f, 1.0f, 1.0f}});
+        defaults_.push_back({PropertyToID("_Scale"), ShaderPropertyType::Vector, {0.0f, 0.0f, 1.0f, 1.0f}});
+        defaults_.push_back({PropertyToID("_Fade"), ShaderPropertyType::Float, {1.0f, 0.0f, 0.0f, 0.0f}});
         break;
     case ShaderKind::UiTintMask:
         defaults_.push_back({ColorId(), ShaderPropertyType::Color, white});
         defaults_.push_back({MainTexId(), ShaderPropertyType::Texture, Vector4::zero()});
+        defaults_.push_back({PropertyToID("_Tint"), ShaderPropertyType::Color, Vector4::zero()});
         defaults_.push_back({PropertyToID("_MaskTex"), ShaderPropertyType::Texture, Vector4::zero()});
         break;
     case ShaderKind::UnlitTexture:

@@ -23,12 +23,20 @@ enum class ShaderKind {
     UnlitColor,
     // "Unlit/Texture": main texture only.
     UnlitTexture,
-    // "UI/Tint and Mask": UI/Default times the alpha of _MaskTex when set.
+    // "UI/Tint and Mask": main texture x vertex colour x _Color, its colour
+    // then moved toward _Tint's by _Tint's alpha (transparent black: no tint,
+    // opaque black: a shadow), its alpha times the alpha of _MaskTex when
+    // one is set (same texture coordinates).
     UiTintMask,
-    // "Hidden/Blur": the blur the nested-view cameras apply to their image.
+    // "Hidden/Blur": the blur the nested-view cameras apply to their image
+    // (CameraBlur); a material of it draws as Unlit/Texture.
     Blur,
-    // "UI/Screen Overlay": the full-screen overlay; its properties belong to
-    // the overlay effect.
+    // "UI/Screen Overlay": a full-screen iris. With d the distance of the
+    // texture coordinate from _Center.xy, its axes scaled by _Center.zw
+    // (aspect), the overlay is _Color x vertex colour x the main texture
+    // tiled by _Scale (uv x _Scale.zw + _Scale.xy); it is clear inside the
+    // radius _Radius and covers outside it (a soft edge of two pixels),
+    // and _Fade (1 .. 0) closes the clear hole as it goes to 0.
     ScreenOverlay,
 };
 

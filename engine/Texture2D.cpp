@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Debug.h"
+#include "engine/Graphics.h"
 #include "engine/Png.h"
 
 namespace engine {
@@ -51,6 +52,22 @@ bool Texture2D::Resize(int width, int height) {
 void Texture2D::Apply() {
     EnsureLoaded();
     ++updateCount_;
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY, bool /*recalculateMipMaps*/) {
+    EnsureLoaded();
+    const int x = static_cast<int>(source.x);
+    const int y = static_cast<int>(source.y);
+    const int w = static_cast<int>(source.width);
+    const int h = static_cast<int>(source.height);
+    if (!CheckBlock("ReadPixels", destX, destY, w, h)) return;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!Graphics::ReadActiveTarget(x, y, w, h, block)) return;
+    for (int row = 0; row < h; ++row) {
+        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * static_cast<std::size_t>(w) * 4),
+                    static_cast<std::size_t>(w) * 4,
+                    pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(destX, destY + row)));
+    }
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
@@ -206,7 +223,7 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
 }
 
 int Texture2D::Wrap(int coordinate, int size) const {
-    switch (wrapMode_) {
+    switch (wrapMode()) {
         case TextureWrapMode::Clamp:
             return std::clamp(coordinate, 0, size - 1);
         case TextureWrapMode::Mirror: {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Rect.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -18,10 +19,6 @@ namespace engine {
 namespace detail {
 struct ResourceAccess;
 }
-
-enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
-// How a pixel read outside the picture is mapped back into it.
-enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
 
 class Texture2D : public Texture {
 public:
@@ -32,11 +29,6 @@ public:
 
     int width() const override;
     int height() const override;
-
-    FilterMode filterMode() const { return filterMode_; }
-    void set_filterMode(FilterMode mode) { filterMode_ = mode; }
-    TextureWrapMode wrapMode() const { return wrapMode_; }
-    void set_wrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
 
     // One pixel; coordinates outside the picture are mapped in by the wrap
     // mode. A 0 x 0 texture reads clear.
@@ -68,6 +60,13 @@ public:
     void Apply();
     unsigned updateCount() const { return updateCount_; }
 
+    // Copies the block `source` (pixels, rounded down to whole ones) of the
+    // active render target (RenderTexture::active(), null: the screen) into
+    // this picture with its lower-left corner at (destX, destY). A block
+    // outside either changes nothing (logged). There are no mipmaps to
+    // recalculate; call Apply to upload the result.
+    void ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps = true);
+
     // The picture as PNG file data.
     std::vector<std::uint8_t> EncodeToPNG() const;
     // Replaces size and pixels with a decoded PNG; false (logged) when the
@@ -90,8 +89,6 @@ private:
     int height_ = 0;
     mutable std::vector<std::uint8_t> pixels_;
     mutable bool loaded_ = true;
-    FilterMode filterMode_ = FilterMode::Bilinear;
-    TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
     unsigned updateCount_ = 0;
     std::filesystem::path source_;
 };

@@ -162,7 +162,7 @@ struct XmlReader::Impl {
 
     // The reader feeds libxml2's push parser this much text at a time and
     // hands out the nodes each stretch gives before it feeds the next.
-    static constexpr std::size_t kChunkSize = 16 * 1024;
+    static constexpr std::size_t kChunkSize = 4 * 1024;
 
     std::string owned;
     std::string_view text;
@@ -244,6 +244,12 @@ struct XmlReader::Impl {
 
     int CountLineBreaks(std::size_t from, std::size_t to) const {
         int breaks = 0;
+        if (!hasCarriageReturn && to - from < 64) {
+            // Most stretches are the white space between two tags: a loop
+            // beats a call.
+            for (std::size_t i = from; i < to; ++i) breaks += text[i] == '\n' ? 1 : 0;
+            return breaks;
+        }
         if (!hasCarriageReturn) {
             const char* p = text.data() + from;
             const char* end = text.data() + to;
@@ -285,6 +291,11 @@ struct XmlReader::Impl {
 
     std::size_t FindMarkup() const {
         if (markupEnd >= text.size()) return text.size();
+        // Usually a few characters of white space away.
+        const std::size_t near = std::min(text.size(), markupEnd + 32);
+        for (std::size_t i = markupEnd; i < near; ++i) {
+            if (text[i] == '<') return i;
+        }
         const void* lt = std::memchr(text.data() + markupEnd, '<', text.size() - markupEnd);
         return lt == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lt) - text.data());
     }
@@ -486,7 +497,9 @@ struct XmlReader::Impl {
         if (!s.preserveSpace.empty()) s.preserveSpace.pop_back();
         Node& node = s.Queue(XmlNodeType::EndElement, s.openElements, line);
         QualifiedName(node.name, prefix, localName);
-        s.markupEnd = s.Find(">", lt) + 1;
+        // The parser has just passed the tag's '>'.
+        const std::size_t end = s.ParserOffset();
+        s.markupEnd = end > lt && end <= s.text.size() && s.text[end - 1] == '>' ? end : s.Find(">", lt) + 1;
     }
 
     static void OnCharacters(void* context, const xmlChar* chars, int length) {

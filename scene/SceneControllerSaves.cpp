@@ -412,6 +412,10 @@ bool SceneController::LoadSnapshot(const SceneSnapshot& snapshot) {
     if (!ticker_->IsRunning() && !ticker_->IsPaused())
         ticker_->Start();
     rules_->SetEnabled(true);
+    // The picks follow the scene as loaded: the panels' contents were set
+    // before the cells were, so the evaluations their changes caused saw a
+    // half-built board.
+    variants_->Reevaluate();
     soundDirector_->PlayVariantSound();
     UpdateDecor(true);
     GameClock::SetPlayTime(snapshot.PlayTime);

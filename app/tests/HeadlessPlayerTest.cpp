@@ -183,14 +183,14 @@ const std::string kDarkHall =
     "mode prologue\n"
     "cell 0,0: hall [content dark] {lamp=off, door=shut}\n"
     "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-    "variant ending: dark\n";
+    "variant ending: dark\nvariant chapter: chapter1\n";
 // The board's first look: the lit hall in the top-left cell, in lamp light.
 const std::string kLitHall =
     "mode board\n"
     "decor lamp\n"
     "cell 0,0: hall [content lit] {lamp=on, door=shut}\n"
     "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-    "variant ending: dark\n";
+    "variant ending: dark\nvariant chapter: chapter2\n";
 // The hall moved right, the garden left behind with its gate open; the
 // decor turns green.
 const std::string kHallMoved =
@@ -199,7 +199,12 @@ const std::string kHallMoved =
     "cell 0,0: garden [content day] {gate=open}\n"
     "cell 0,1: hall [content lit] {lamp=on, door=shut}\n"
     "cell 1,0: -\ncell 1,1: -\n"
-    "variant ending: dark\n";
+    "variant ending: dark\nvariant chapter: chapter2\n";
+// The same board loaded from a save: the variants are picked afresh over the
+// loaded board, where the garden in its own cell makes chapter 3 (in play
+// the picks follow the panels' content changes, and the garden's cell
+// changes none).
+const std::string kHallMovedLoaded = kHallMoved.substr(0, kHallMoved.size() - 9) + "chapter3\n";
 
 // The prologue's switch, a drag of the hall one cell right.
 const char* const kLightTheHall =
@@ -219,7 +224,7 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
     EXPECT_EQ(Board("step 7: move 215 175"),
               "mode board\ndecor lamp\ncell 0,0: garden [content day] {gate=closed}\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-              "under way: hall dragged\nvariant ending: dark\n");
+              "under way: hall dragged\nvariant ending: dark\nvariant chapter: chapter2\n");
     EXPECT_NE(Board("step 10: release 525 175").find("under way: hall to 0,1\n"), std::string::npos)
         << out_.str();
     EXPECT_EQ(Board("step 11: wait 600"), kHallMoved);
@@ -246,7 +251,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
     // board's first cell.
     EXPECT_EQ(BoardAfter("wait 400"),
               "mode prologue\ncell 0,0: hall [content dark, playing switch] {lamp=off, door=shut}\n"
-              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\nvariant ending: dark\n");
+              "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\nvariant ending: dark\nvariant chapter: chapter1\n");
     // The decor comes with the light, as the hall leaves the prologue.
     EXPECT_EQ(BoardAfter("wait 400").find("decor"), std::string::npos);
     EXPECT_EQ(BoardAfter("wait 800").substr(0, std::string("mode board\ndecor lamp\n").size()),
@@ -259,8 +264,8 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "decor garden\n"
               "cell 0,0: hall [content lit] {lamp=on, door=shut} (inside: garden [content day] {gate=open})\n"
               "cell 0,1: -\ncell 1,0: -\ncell 1,1: -\n"
-              "variant ending: dark\n");
-    EXPECT_EQ(BoardAfter("load hall-moved"), kHallMoved);
+              "variant ending: dark\nvariant chapter: chapter2\n");
+    EXPECT_EQ(BoardAfter("load hall-moved"), kHallMovedLoaded);
     // The box dropped onto the key takes it in, and the hall comes into
     // close-up.
     EXPECT_EQ(BoardAfter("wait 3000"),
@@ -270,7 +275,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "cell 0,1: -\n"
               "cell 1,0: garden [content day] {gate=open}\n"
               "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
-              "variant ending: dark\n");
+              "variant ending: dark\nvariant chapter: chapter3\n");
     EXPECT_EQ(Blocks().back().second,
               "mode ending\n"
               "decor daylight\n"
@@ -278,7 +283,7 @@ TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding)
               "cell 0,1: -\n"
               "cell 1,0: garden [content day] {gate=open}\n"
               "cell 1,1: box [content open] {lid=full} (inside: key [content plain])\n"
-              "variant ending: light\n");
+              "variant ending: light\nvariant chapter: finale\n");
 
     // The ending is never saved: the step says so and the run goes on.
     std::ifstream demo(options_.script, std::ios::binary);
@@ -376,7 +381,7 @@ TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBa
     EXPECT_EQ(Board("step 8: save"), kHallMoved);
     options_.script.clear();
     ASSERT_EQ(Run(), 0) << err_.str();
-    EXPECT_EQ(out_.str(), "start\n" + kHallMoved);
+    EXPECT_EQ(out_.str(), "start\n" + kHallMovedLoaded);
 
     // Back to the lit hall by dropping the hall onto the garden, saved as
     // the autosave; a fresh start shows that, and the named save brings the
@@ -385,8 +390,8 @@ TEST_F(HeadlessPlayerTest, AFreshStartResumesFromTheAutosaveAndANamedSaveLoadsBa
                         "load moved\nload nowhere\n"),
               0)
         << err_.str();
-    EXPECT_EQ(Board("step 7: load moved"), kHallMoved);
-    EXPECT_EQ(Board("step 8: load nowhere"), kHallMoved);
+    EXPECT_EQ(Board("step 7: load moved"), kHallMovedLoaded);
+    EXPECT_EQ(Board("step 8: load nowhere"), kHallMovedLoaded);
     EXPECT_NE(err_.str().find("line 8: there is no save \"nowhere\""), std::string::npos) << err_.str();
     options_.script.clear();
     ASSERT_EQ(Run(), 0) << err_.str();

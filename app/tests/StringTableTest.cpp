@@ -72,5 +72,26 @@ TEST_F(StringTableTest, EveryLanguageHasAFontWithAllItsCharacters) {
     }
 }
 
+TEST_F(StringTableTest, FontTableFaultsNameTheLineAndLeaveNoLanguageWithoutAFont) {
+    engine::LogCapture log;
+    engine::TextAsset table(
+        "<LanguageFonts>\n"
+        "  <Font language=\"en\" family=\"DejaVu Sans\"/>\n"
+        "  <Font language=\"xx\" family=\"DejaVu Sans\"/>\n"
+        "  <Font language=\"fr\"/>\n"
+        "  <Font language=\"de\" file=\"fonts/none\"/>\n"
+        "  <Font language=\"it\" family=\"No Such Family Anywhere\"/>\n"
+        "</LanguageFonts>\n");
+    table.set_name("fonts.xml");
+    const LanguageFontTable fonts = ReadLanguageFonts(table);
+    EXPECT_TRUE(log.Contains("fonts.xml, line 3: no language \"xx\"", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("fonts.xml, line 4: the font of \"fr\" names neither", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("fonts.xml, line 5: the font of \"de\" cannot be loaded", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("fonts.xml, line 6: fontconfig gives", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("no font for language \"ru\"", engine::LogLevel::Error));
+    for (const auto& font : fonts) EXPECT_NE(font, nullptr);
+    EXPECT_EQ(fonts[2], fonts[0]);  // de falls back to en's
+}
+
 }  // namespace
 }  // namespace game

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo's sound clips: one short generated WAV (mono, 16-bit,
-22050 Hz) for every clip the sound-rule documents name, under
-<resources>/sounds/. Each clip's tone follows from its name, so the files
+22050 Hz) for every clip the sound-rule documents name, and for the
+interface sounds the game's scene plays (the menu opening and closing),
+under <resources>/sounds/. Each clip's tone follows from its name, so the files
 come out the same on every run.
 
 usage: make_demo_sounds.py [RESOURCES]   (default: data/resources)
@@ -14,6 +15,8 @@ import sys
 import zlib
 
 RATE = 22050
+# The interface sounds, which no sound-rule document names.
+INTERFACE = ["interface/menu-open.wav", "interface/menu-close.wav"]
 
 
 def tone(name: str) -> bytes:
@@ -40,7 +43,7 @@ def wav(data: bytes) -> bytes:
 def main() -> int:
     resources = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "data/resources")
     documents = sorted((resources / "content" / "sounds").glob("*.xml"))
-    clips = set()
+    clips = set(INTERFACE)
     for document in documents:
         clips.update(re.findall(r'clip="([^"]+)"', document.read_text(encoding="utf-8")))
     for clip in sorted(clips):
