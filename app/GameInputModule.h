@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/EventData.h"
 #include "engine/Object.h"

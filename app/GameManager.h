@@ -116,6 +116,8 @@ public:
     int GetTitleState() const { return m_titleState; }
     // The start-up sequence has finished.
     bool IsReady() const { return m_ready; }
+    // Whether the start-up's play resumed from the autosave (or its backup).
+    bool ResumedFromAutosave() const { return m_resumedFromAutosave; }
     SceneController* GetSceneController() const;
     DocumentElement* GetContentRoot() const { return m_contentRoot.get(); }
 
@@ -419,6 +421,7 @@ private:
     int m_titleState = TitleStart;
     float m_stateTime = 0.0f;
     bool m_ready = false;
+    bool m_resumedFromAutosave = false;
     static inline bool s_inGame = false;
     static inline bool s_quitAllowed = true;
 

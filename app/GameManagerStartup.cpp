@@ -248,7 +248,7 @@ engine::IEnumerator GameManager::StartupSequence() {
                        engine::Time::realtimeSinceStartup() - t2 < CloudWaitSeconds) {
                     co_yield engine::WaitForEndOfFrame();
                 }
-                controller->StartPlay(true);
+                m_resumedFromAutosave = controller->StartPlay(true);
                 controller->SetPaused(true);
                 m_gestureSource->SetBoard(controller);
                 RefreshMenu();

@@ -76,7 +76,19 @@ std::optional<std::vector<float>> ReadVolumes(engine::XmlReader& r, std::string_
         const int line = r.LineNumber();
         const std::string text = r.ReadElementContentAsString();
         if (std::optional<float> volume = engine::TryParseFloat(text)) {
-            volumes.push_back(*volume);
+            // A volume is a share of full loudness: the mixer would turn
+            // anything else into a level no slider can show or reach.
+            if (std::isnan(*volume)) {
+                Warn(source, line, "volume \"" + text + "\" is not a number from 0 to 1; using 1");
+                volumes.push_back(1.0f);
+            } else if (*volume < 0.0f || *volume > 1.0f) {
+                const float clamped = *volume < 0.0f ? 0.0f : 1.0f;
+                Warn(source, line, "volume \"" + text + "\" is outside 0 to 1; using " +
+                                       engine::FormatFloat(clamped));
+                volumes.push_back(clamped);
+            } else {
+                volumes.push_back(*volume);
+            }
         } else if (readable) {
             Warn(source, line, "volume \"" + text + "\" is not a number; both volumes reset to 1");
             readable = false;

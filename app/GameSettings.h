@@ -95,8 +95,9 @@ public:
     // Reads the file's text. A text that is not such a record gives nothing
     // and one warning naming the source and line; a field whose value cannot
     // be read keeps its default (volumes: both 1.0), with a warning; missing
-    // or short volume data gives both volumes 1.0; a language outside the
-    // table reads as -1.
+    // or short volume data gives both volumes 1.0; a volume outside 0 to 1
+    // is clamped to it (NaN reads as 1), with a warning; a language outside
+    // the table reads as -1.
     static std::optional<GameSettingsData> FromXml(std::string_view text,
                                                    std::string_view sourceName);
 

@@ -95,19 +95,25 @@ public:
         UseFrameClock(0);
         if (!Boot()) return 1;
         if (!FindDrawnPanels(script)) return 1;
+        // From the start of play: the first frames already draw (and load
+        // the pages and images they need).
+        engine::LogCapture log(true);
         EnterPlay();
         out_ << "start\n" << FormatBoard(*controller_);
-        engine::LogCapture log(true);
         for (std::size_t i = 0; i < script.steps.size(); ++i) {
             const ScriptStep& step = script.steps[i];
             Play(step);
-            out_ << "step " << step.line << ": " << step.text << "\n" << FormatBoard(*controller_);
+            out_ << "step " << step.line << ": " << EscapeControlBytes(step.text) << "\n" << FormatBoard(*controller_);
             // No frame runs between the build and the print: the records
             // are the pool's until the next scene tick rewinds it.
             if (step.kind == ScriptStepKind::Draw) out_ << Draw(*drawn_[i]);
         }
+        // What loads lazily (a sheet page, a board image, a sound clip, a
+        // reference resolved when first drawn) reports while playing: a
+        // content author's check must fail on it as on a load error.
         if (const int errors = log.Count(engine::LogLevel::Error); errors > 0) {
             err_ << "game: the scene reported " << errors << " error(s) while playing, see above\n";
+            return 1;
         }
         return 0;
     }
@@ -151,8 +157,8 @@ private:
                 if (definition != nullptr && PanelName(*definition) == step.panel) drawn_[i] = definition.get();
             }
             if (drawn_[i] == nullptr) {
-                err_ << "game: " << options_.script.string() << ":" << step.line << ": the level has no panel \""
-                     << step.panel << "\"\n";
+                err_ << "game: " << EscapeControlBytes(options_.script.string()) << ":" << step.line
+                     << ": the level has no panel \"" << EscapeControlBytes(step.panel) << "\"\n";
                 return false;
             }
         }
@@ -245,8 +251,24 @@ private:
         err_ << "game: " << (frameTable != nullptr ? frameTable->Count() : 0) << " sprite frame(s), "
              << document_->GetListA().size() << " panel(s); play begins after " << frames * HeadlessFrameMs
              << " ms of title\n";
-        if (SceneController::AutosaveExists()) err_ << "game: play resumes from the autosave\n";
+        ReportAutosave(manager_->ResumedFromAutosave());
         return true;
+    }
+
+    // What became of the autosave at the start, said after the attempt: a
+    // damaged or refused one has been logged with its reason by then, and
+    // a backup copy used has been named.
+    void ReportAutosave(bool resumed) {
+        const std::string path = SceneController::SavePathOf(SceneController::AutosaveName());
+        const std::string location = CloudSaveStatus::LocationOf(path);
+        if (resumed) {
+            err_ << "game: play resumes from the autosave\n";
+        } else if (platform::CloudFileStore::Shared().IsNonFile(path)) {
+            err_ << "game: " << location << " is not a file; play starts from the beginning\n";
+        } else if (SceneController::AutosaveExists()) {
+            err_ << "game: the autosave " << location
+                 << " could not be loaded; play starts from the beginning\n";
+        }
     }
 
     engine::GameObject* Keep(engine::GameObject* go) {
@@ -395,8 +417,10 @@ private:
                 engine::Player::RunFrame();
                 break;
             case ScriptStepKind::Wait: {
-                const int frames = (step.milliseconds + HeadlessFrameMs - 1) / HeadlessFrameMs;
-                engine::Player::RunFrames(frames);
+                // The script reader keeps waits far below the int range;
+                // the sum is taken wide all the same.
+                const auto frames = (static_cast<long long>(step.milliseconds) + HeadlessFrameMs - 1) / HeadlessFrameMs;
+                engine::Player::RunFrames(static_cast<int>(frames));
                 break;
             }
             case ScriptStepKind::Save:

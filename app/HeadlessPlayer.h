@@ -36,8 +36,9 @@ inline constexpr float HeadlessPlayAreaSize = 766.0f;
 inline constexpr int HeadlessFrameMs = 20;
 
 // 0 when everything loaded and every step was played; 1 when the content
-// failed to load or the script is malformed or missing (the reason, with the
-// file and line, on err). The transcript goes to out.
+// failed to load or reported errors (also ones met while playing, such as a
+// sheet page that does not load), or the script is malformed or missing (the
+// reason, with the file and line, on err). The transcript goes to out.
 int RunHeadlessPlayer(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace game

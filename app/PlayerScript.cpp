@@ -45,7 +45,9 @@ bool ParseFloat(std::string_view word, float& out) {
 bool ParseMilliseconds(std::string_view word, int& out) {
     int value = 0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc{} || end != word.data() + word.size() || value < 0) return false;
+    if (ec != std::errc{} || end != word.data() + word.size() || value < 0 || value > MaxWaitMilliseconds) {
+        return false;
+    }
     out = value;
     return true;
 }
@@ -70,6 +72,23 @@ std::string_view ScriptStepKeyword(ScriptStepKind kind) {
     return "?";
 }
 
+std::string EscapeControlBytes(std::string_view text) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '\\') {
+            escaped += "\\x";
+            escaped += digits[byte >> 4];
+            escaped += digits[byte & 0xf];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceName) {
     PlayerScript script;
     int lineNumber = 0;
@@ -88,7 +107,8 @@ PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceNam
         }
 
         auto fail = [&](const std::string& why) {
-            script.error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + why;
+            script.error = EscapeControlBytes(sourceName) + ":" + std::to_string(lineNumber) + ": " +
+                           EscapeControlBytes(why);
             script.errorLine = lineNumber;
             script.steps.clear();
         };
@@ -122,7 +142,8 @@ PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceNam
                 break;
             case ScriptStepKind::Wait:
                 if (words.size() != 2 || !ParseMilliseconds(words[1], step.milliseconds)) {
-                    fail("\"wait\" takes a whole number of milliseconds, zero or more");
+                    fail("\"wait\" takes a whole number of milliseconds from 0 to " +
+                         std::to_string(MaxWaitMilliseconds) + " (a day)");
                     return script;
                 }
                 break;

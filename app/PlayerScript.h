@@ -9,6 +9,10 @@
 
 namespace game {
 
+// The longest wait a step may ask for: a day of play, far below what would
+// overflow the frame count.
+inline constexpr int MaxWaitMilliseconds = 24 * 60 * 60 * 1000;
+
 enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw, Chapter };
 
 struct ScriptStep {
@@ -39,6 +43,11 @@ struct PlayerScript {
 // Reads the whole script; the first malformed line ends the read with an
 // error naming the source and the line.
 PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceName);
+
+// The text with every control byte (and the backslash) written as \\xNN, so
+// that a message quoting a script never sends raw control bytes to a
+// terminal.
+std::string EscapeControlBytes(std::string_view text);
 
 // The keyword of the step's kind ("press", "wait"...).
 std::string_view ScriptStepKeyword(ScriptStepKind kind);

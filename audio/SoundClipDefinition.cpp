@@ -15,6 +15,7 @@ bool SoundClipDefinition::ParseAttributes(Attributes& attributes) {
     if (TryGetString(attributes, words::ClipAttribute, path)) {
         m_clipName = SoundClips::ClipName(path);
         m_clipPath = std::move(path);
+        m_clipPlace = SourcePlace::Current();
     }
     ok &= TryGetFloat(attributes, words::VolumeAttribute, m_volume);
     ok &= TryGetFloat(attributes, words::PanAttribute, m_pan);
@@ -23,7 +24,7 @@ bool SoundClipDefinition::ParseAttributes(Attributes& attributes) {
 
 std::shared_ptr<ObjectHolder> SoundClipDefinition::GetClipHolder() {
     if (!m_clipPath) return nullptr;
-    if (!m_clipHolder) m_clipHolder = SoundClips::Load(*m_clipPath);
+    if (!m_clipHolder) m_clipHolder = SoundClips::Load(*m_clipPath, m_clipPlace);
     return m_clipHolder;
 }
 

@@ -9,6 +9,7 @@
 
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSpec.h"
+#include "content/ContentMessages.h"
 #include "content/ObjectHolder.h"
 
 namespace game {
@@ -39,6 +40,8 @@ public:
 
 private:
     std::optional<std::string> m_clipPath;
+    // Where the clip was named, for the message when it does not load.
+    SourcePlace m_clipPlace;
     std::string m_clipName;
     std::shared_ptr<ObjectHolder> m_clipHolder;
     float m_volume = 0.0f;

@@ -39,10 +39,15 @@ std::string SoundClips::ResourcePath(std::string_view clipPath) {
     return path;
 }
 
-std::shared_ptr<ObjectHolder> SoundClips::Load(std::string_view clipPath) {
+std::shared_ptr<ObjectHolder> SoundClips::Load(std::string_view clipPath, const SourcePlace& namedAt) {
     const Loader& loader = CurrentLoader();
     const std::string path = ResourcePath(clipPath);
-    return ObjectHolder::ObjectHolderOf(loader ? loader(path) : LoadAudioClip(path));
+    engine::Object* clip = loader ? loader(path) : LoadAudioClip(path);
+    if (clip == nullptr) {
+        namedAt.LogError("the sound clip \"" + std::string(clipPath) + "\" is missing or unreadable (resource " +
+                         path + ")");
+    }
+    return ObjectHolder::ObjectHolderOf(clip);
 }
 
 SoundClips::Loader SoundClips::SetLoader(Loader loader) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ContentMessages.h"
 #include "content/ObjectHolder.h"
 #include "engine/Object.h"
 
@@ -30,7 +31,9 @@ public:
     static std::string ResourcePath(std::string_view clipPath);
     // A new holder of the clip the loader finds for the path (empty when it
     // finds none). Callers cache it, so that each clip is looked up once.
-    static std::shared_ptr<ObjectHolder> Load(std::string_view clipPath);
+    // A clip that does not load (missing or unreadable) gives an empty
+    // holder and one error at the place that names it.
+    static std::shared_ptr<ObjectHolder> Load(std::string_view clipPath, const SourcePlace& namedAt = {});
 
     // Main thread. Returns the previous loader; an empty one restores the
     // default.

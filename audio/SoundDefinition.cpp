@@ -3,6 +3,7 @@
 #include "audio/SoundClipDefinition.h"
 #include "audio/SoundVocabulary.h"
 #include "content/ChildListReader.h"
+#include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
@@ -17,12 +18,15 @@ constexpr std::string_view kNotAChild1 = "Not a child of a sound definition: ";
 constexpr std::string_view kNotAChild2 = " \"";
 constexpr std::string_view kNotAChild3 = "\"";
 
-std::string AtLine(int line) { return " (line " + engine::FormatInt(line) + ")"; }
 
 template <class T>
 std::shared_ptr<SoundDefinition> Read(engine::XmlReader& reader) {
     auto definition = std::make_shared<T>();
-    if (!definition->ReadElement(reader)) return nullptr;
+    if (!definition->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(definition);
+        return nullptr;
+    }
     return definition;
 }
 
@@ -34,7 +38,7 @@ std::shared_ptr<SoundDefinition> SoundDefinition::Create(engine::XmlReader& read
     if (name == words::ListDefinitionElement) return Read<SoundListDefinition>(reader);
     if (name == words::SetDefinitionElement) return Read<SoundSetDefinition>(reader);
     if (name == words::TargetDefinitionElement) return Read<SoundTargetDefinition>(reader);
-    engine::Debug::Log(std::string(kNotADefinition) + name + AtLine(reader.LineNumber()));
+    LogContentError(reader, std::string(kNotADefinition) + name);
     ConsumeElement(reader);
     return nullptr;
 }
@@ -50,9 +54,8 @@ void SoundDefinition::ReadDefinitions(engine::XmlReader& reader, DefinitionList&
 }
 
 bool SoundDefinition::RefuseNode(const engine::XmlReader& reader) {
-    engine::Debug::Log(std::string(kNotAChild1) + engine::XmlNodeTypeName(reader.NodeType()) +
-                       std::string(kNotAChild2) + reader.Name() + std::string(kNotAChild3) +
-                       AtLine(reader.LineNumber()));
+    LogContentError(reader, std::string(kNotAChild1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                                std::string(kNotAChild2) + reader.Name() + std::string(kNotAChild3));
     return false;
 }
 

@@ -44,6 +44,7 @@ bool SoundRule::ParseAttributes(Attributes& attributes) {
     std::string channel;
     if (TryGetString(attributes, words::ChannelAttribute, channel)) m_channel = std::move(channel);
     TryGetString(attributes, words::ClipAttribute, m_clipPath);
+    m_clipPlace = SourcePlace::Current();
     m_clipName = SoundClips::ClipName(m_clipPath);
     TryGetString(attributes, words::AlternativeAttribute, m_alternativePath);
 
@@ -104,7 +105,7 @@ WrapperElement* SoundRule::GetAlternative() const {
 
 std::shared_ptr<ObjectHolder> SoundRule::GetClipHolder() {
     if (m_clipPath.empty()) return nullptr;
-    if (!m_clipHolder) m_clipHolder = SoundClips::Load(m_clipPath);
+    if (!m_clipHolder) m_clipHolder = SoundClips::Load(m_clipPath, m_clipPlace);
     return m_clipHolder;
 }
 

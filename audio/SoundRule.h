@@ -21,6 +21,7 @@
 #include "audio/SoundSpec.h"
 #include "audio/SoundVocabulary.h"
 #include "content/ContentElement.h"
+#include "content/ContentMessages.h"
 #include "content/DrawableElement.h"
 #include "content/HotspotElement.h"
 #include "content/ObjectHolder.h"
@@ -107,6 +108,8 @@ private:
     std::string m_alternativePath;
     std::optional<std::string> m_channel;
     std::string m_clipPath;
+    // Where the clip was named, for the message when it does not load.
+    SourcePlace m_clipPlace;
     std::string m_clipName;
     float m_delaySeconds = 0.0f;
     float m_fadeSeconds = 0.0f;

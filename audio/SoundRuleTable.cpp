@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SoundVocabulary.h"
+#include "content/ContentMessages.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
 
@@ -15,7 +16,6 @@ constexpr std::string_view kNotARule1 = "Not a sound rule: ";
 constexpr std::string_view kNotARule2 = " \"";
 constexpr std::string_view kNotARule3 = "\"";
 
-std::string AtLine(int line) { return " (line " + engine::FormatInt(line) + ")"; }
 
 constexpr std::int32_t kFocus = static_cast<std::int32_t>(SoundRuleKind::Focus);
 constexpr std::int32_t kDrawableEvent = static_cast<std::int32_t>(SoundRuleKind::DrawableEvent);
@@ -47,9 +47,8 @@ std::string_view SoundRuleTable::GetElementName() const { return words::RuleTabl
 bool SoundRuleTable::ReadChild(engine::XmlReader& reader) {
     if (IsComment(reader)) return true;
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kNotARule1) + engine::XmlNodeTypeName(reader.NodeType()) +
-                           std::string(kNotARule2) + reader.Name() + std::string(kNotARule3) +
-                           AtLine(reader.LineNumber()));
+        LogContentError(reader, std::string(kNotARule1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                                    std::string(kNotARule2) + reader.Name() + std::string(kNotARule3));
         return false;
     }
     if (reader.Name() != words::RuleElement) return false;  // the reading loop reports it

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "content/ContentMessages.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
 
@@ -21,8 +22,6 @@ constexpr std::string_view kItemFailed = "A list item could not be read";
 constexpr std::string_view kNotAnItem1 = "Not a list item: ";
 constexpr std::string_view kNotAnItem2 = " \"";
 constexpr std::string_view kNotAnItem3 = "\"";
-constexpr std::string_view kAtLine1 = " (line ";
-constexpr std::string_view kAtLine2 = ")";
 
 std::mutex& HookMutex() {
     static std::mutex mutex;
@@ -32,10 +31,6 @@ std::mutex& HookMutex() {
 ChildListReader::ExitHook& Hook() {
     static ChildListReader::ExitHook hook;
     return hook;
-}
-
-std::string AtLine(int line) {
-    return std::string(kAtLine1) + engine::FormatInt(line) + std::string(kAtLine2);
 }
 
 }  // namespace
@@ -65,15 +60,14 @@ void ChildListReader::EndProcess(int code) {
 
 bool ChildListReader::StartList(engine::XmlReader& reader, Wording wording) {
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(wording == Wording::List ? kNotAList1 : kNotAnArray1) +
-                           engine::XmlNodeTypeName(reader.NodeType()) + std::string(kNotAList2) +
-                           reader.Name() + std::string(kNotAList3));
+        LogContentError(reader, std::string(wording == Wording::List ? kNotAList1 : kNotAnArray1) +
+                                    engine::XmlNodeTypeName(reader.NodeType()) + std::string(kNotAList2) +
+                                    reader.Name() + std::string(kNotAList3));
         EndProcess(1);
         return false;
     }
     if (reader.HasAttributes()) {
-        engine::Debug::Log(std::string(wording == Wording::List ? kListAttributes : kArrayAttributes) +
-                           AtLine(reader.LineNumber()));
+        LogContentWarning(reader, wording == Wording::List ? kListAttributes : kArrayAttributes);
     }
     return true;
 }
@@ -88,10 +82,8 @@ bool ChildListReader::NextItem(engine::XmlReader& reader) {
             case engine::XmlNodeType::Element:
                 return true;
             default:
-                engine::Debug::Log(std::string(kNotAnItem1) +
-                                   engine::XmlNodeTypeName(reader.NodeType()) +
-                                   std::string(kNotAnItem2) + reader.Name() +
-                                   std::string(kNotAnItem3) + AtLine(reader.LineNumber()));
+                LogContentWarning(reader, std::string(kNotAnItem1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                                              std::string(kNotAnItem2) + reader.Name() + std::string(kNotAnItem3));
                 break;
         }
     }
@@ -99,7 +91,7 @@ bool ChildListReader::NextItem(engine::XmlReader& reader) {
 }
 
 void ChildListReader::ItemFailed(engine::XmlReader& reader, int line, int depth) {
-    engine::Debug::Log(std::string(kItemFailed) + AtLine(line));
+    LogContentError(reader.SourceName(), line, kItemFailed);
     // A factory that does not know the item, or a read that stopped inside
     // it, leaves the reader short of the item's end tag; the list loop would
     // then take the item's children for items and stop at its end tag, and

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "content/ContentElement.h"
 #include "content/XmlContentReader.h"
 #include "engine/XmlReader.h"
 
@@ -53,11 +55,15 @@ public:
     }
 
     // The default factory: a new T read with ReadElement, nothing when the
-    // read fails.
+    // read fails. A content element that failed is kept until the registry
+    // is next cleared, so that references to it still find it.
     template <class T>
     static std::shared_ptr<T> CreateAndRead(engine::XmlReader& reader) {
         auto item = std::make_shared<T>();
-        if (!item->ReadElement(reader)) return nullptr;
+        if (!item->ReadElement(reader)) {
+            if constexpr (std::is_base_of_v<ContentElement, T>) ContentElement::KeepUntilCleared(item);
+            return nullptr;
+        }
         return item;
     }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "content/ContentMessages.h"
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
 #include "foundation/MathUtil.h"
@@ -44,8 +45,8 @@ bool ClipElement::ParseAttributes(Attributes& attributes) {
     const Ease* easing = nullptr;
     ok &= TryGetEasing(attributes, words::EaseAttribute, easing);
     if (easing == nullptr) {
-        engine::Debug::Log(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
-                           std::string(kUnknownEase) + "\"" + easeName + "\"");
+        LogAttributeError(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                          std::string(kUnknownEase) + "\"" + easeName + "\"");
         easing_ = &Ease::Linear();
         ok = false;
     } else {

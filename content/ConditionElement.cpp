@@ -32,8 +32,8 @@ std::string CellText(const CellCoord& cell) {
 
 std::shared_ptr<ConditionElement> ConditionElement::Create(engine::XmlReader& reader) {
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) + " " +
-                           Quoted(reader.Name()) + ContentLineSuffix(reader.LineNumber()));
+        LogContentError(reader, std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) + " " +
+                                    Quoted(reader.Name()));
         ChildListReader::EndProcess(1);
         return nullptr;
     }
@@ -48,11 +48,15 @@ std::shared_ptr<ConditionElement> ConditionElement::Create(engine::XmlReader& re
         group = made.get();
         condition = std::move(made);
     } else {
-        engine::Debug::Log(std::string(kUnknownCondition) + name + ContentLineSuffix(line));
+        LogContentError(reader.SourceName(), line, std::string(kUnknownCondition) + name);
         ConsumeElement(reader);
         return nullptr;
     }
-    if (!condition->ReadElement(reader)) return nullptr;
+    if (!condition->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(condition);
+        return nullptr;
+    }
     if (group != nullptr) ReportExpressionProblems(*group, group->GetConditionSet(), reader.SourceName(), line);
     return condition;
 }
@@ -160,10 +164,20 @@ std::vector<std::string> ConditionSet::CheckExpression() const {
 
 void ReportExpressionProblems(const ContentElement& element, const ConditionSet& set, std::string_view sourceName,
                               int line) {
-    for (const std::string& problem : set.CheckExpression()) {
-        engine::Debug::Log(ContentPlace(sourceName, line) + std::string(element.GetElementName()) + " " +
-                           Quoted(element.GetId()) + ", expression " + Quoted(set.GetExpressionText()) + ": " +
-                           problem);
+    // A malformed expression never holds and a name of no condition is
+    // always false, either of which loses the rule; text a well-formed
+    // expression only ignores (its own problems, listed first) reads on.
+    const ConditionExpression& expression = set.GetExpression();
+    const std::size_t ignored = expression.IsWellFormed() ? expression.GetProblems().size() : 0;
+    const std::vector<std::string> problems = set.CheckExpression();
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const std::string message = std::string(element.GetElementName()) + " " + Quoted(element.GetId()) +
+                                    ", expression " + Quoted(set.GetExpressionText()) + ": " + problems[i];
+        if (i >= ignored) {
+            LogContentError(sourceName, line, message);
+        } else {
+            LogContentWarning(sourceName, line, message);
+        }
     }
 }
 

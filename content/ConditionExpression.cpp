@@ -75,13 +75,9 @@ public:
             std::string after = "after '" + std::string(1, op2) + "'";
             return std::make_unique<ConditionNode>(kind, std::string(), std::move(operand), Parse(rest, after));
         }
-        if (!s.empty()) {
-            if (s.front() == ')') {
-                Malformed("')' has no matching '('");
-            } else {
-                Note("the text " + Quote(s) + " after a complete operand is ignored");
-            }
-        }
+        // Whatever follows a complete operand, a stray ')' included, is left
+        // out of the tree: "a)" is a.
+        if (!s.empty()) Note("the text " + Quote(s) + " after a complete operand is ignored");
         return operand;
     }
 
@@ -235,5 +231,49 @@ char ConditionExpression::PeekOperator(std::string_view text) {
 bool ConditionExpression::IsOperatorChar(char c) {
     return c == '!' || c == '&' || c == '(' || c == ')' || c == '|';
 }
+
+// ---- ConditionText -------------------------------------------------------------
+
+bool ConditionText::EvaluateText(std::string_view text, const ConditionNameTable& names) const {
+    std::string_view s = Trim(text);
+    if (s.empty()) return true;
+    const char op = PeekOperator(s);
+    if (op != 0) {
+        s = Trim(s.substr(1));
+        if (op == '!') return !EvaluateText(s, names);
+    }
+    const std::string_view operand = OperandText(s);
+    s = Trim(s.substr(operand.size()));
+    const char op2 = PeekOperator(s);
+    if (op2 != '&' && op2 != '|') return EvaluateOperand(operand, names);
+    const std::string_view rest = Trim(s.substr(1));
+    const bool left = EvaluateOperand(operand, names);
+    // Short-circuits as the tree does: the right side is not looked at once
+    // the left one decides.
+    if (op2 == '&') return left && EvaluateText(rest, names);
+    return left || EvaluateText(rest, names);
+}
+
+char ConditionText::PeekOperator(std::string_view text) { return ConditionExpression::PeekOperator(text); }
+
+std::string_view ConditionText::OperandText(std::string_view text) {
+    const std::string_view s = Trim(text);
+    return s.substr(0, ConditionExpression::OperandLength(s));
+}
+
+bool ConditionText::EvaluateOperand(std::string_view operand, const ConditionNameTable& names) const {
+    const std::string_view s = Trim(operand);
+    if (s.empty()) return false;
+    if (s.front() == '(') {
+        // The inside of the group; an unclosed one runs to the end.
+        std::string_view inner = s.substr(1);
+        if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+        return EvaluateText(inner, names);
+    }
+    auto found = names.find(s);
+    return found != names.end() && found->second;
+}
+
+bool ConditionText::IsOperatorChar(char c) { return ConditionExpression::IsOperatorChar(c); }
 
 }  // namespace game

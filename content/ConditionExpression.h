@@ -6,7 +6,7 @@
 // The grammar has no precedence: '&' and '|' have equal rank and group to the
 // right ("a & b | c" is a & (b | c)), and '!' negates everything after it
 // ("!a & b" is !(a & b)); parentheses group. Text after a complete operand that
-// does not start with '&' or '|' is ignored ("a b" is a).
+// does not start with '&' or '|' is ignored ("a b" and "a)" are a).
 //
 // It lives with the content model because the content parses it while it
 // reads; the scene logic only evaluates it.
@@ -127,6 +127,22 @@ public:
     bool Evaluate(const ConditionExpression& expression, const ConditionNameTable& names) const {
         return expression.Evaluate(names);
     }
+
+    // The same grammar evaluated straight from the text, left to right, with
+    // the same grouping and short-circuits, without building a tree: a
+    // group's inside is evaluated in turn, a name is looked up (false when
+    // missing). An empty text is true. The rule board uses the tree form.
+    bool EvaluateText(std::string_view text, const ConditionNameTable& names) const;
+    // '!', '&' or '|' when the trimmed text starts with one, else 0.
+    static char PeekOperator(std::string_view text);
+    // The operand the trimmed text starts with (ConditionExpression::
+    // OperandLength): a name, a whole group with its parentheses, or empty.
+    static std::string_view OperandText(std::string_view text);
+    // One operand's value: a group's inside evaluated, a name looked up;
+    // false for an empty operand.
+    bool EvaluateOperand(std::string_view operand, const ConditionNameTable& names) const;
+    // '!', '&', '|', '(' and ')'.
+    static bool IsOperatorChar(char c);
 };
 
 }  // namespace game

@@ -139,6 +139,8 @@ struct Registry {
     long nextName = 0;
     long nextId = 0;
     long registrations = 0;
+    // Elements whose read failed, kept registered until the next clear.
+    std::vector<std::shared_ptr<ContentElement>> kept;
 };
 
 // Never destroyed: elements held by statics may leave it during exit.
@@ -225,8 +227,21 @@ ContentElement* ContentElement::ResolveId(std::string_view id) const {
 
 void ContentElement::ClearRegistry() {
     Registry& registry = TheRegistry();
+    std::vector<std::shared_ptr<ContentElement>> kept;
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.elements.Clear();
+        kept.swap(registry.kept);
+    }
+    // Destroyed outside the lock: their destructors take it.
+    kept.clear();
+}
+
+void ContentElement::KeepUntilCleared(std::shared_ptr<ContentElement> element) {
+    if (element == nullptr) return;
+    Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.elements.Clear();
+    registry.kept.push_back(std::move(element));
 }
 
 long ContentElement::RegisteredCount() {

@@ -96,9 +96,13 @@ public:
     static ContentElement* FindById(std::string_view id);
     // Null for an empty id, else FindById.
     ContentElement* ResolveId(std::string_view id) const;
-    // Empties the registry; the name and id counters and the registration
-    // count go on.
+    // Empties the registry and lets go of the elements kept below; the name
+    // and id counters and the registration count go on.
     static void ClearRegistry();
+    // Keeps an element whose read failed (and that its reader therefore
+    // leaves out) alive until the registry is next cleared, so that it stays
+    // named, numbered and registered and references to it still find it.
+    static void KeepUntilCleared(std::shared_ptr<ContentElement> element);
     // Registrations since the process started (replacements included).
     static long RegisteredCount();
     // Names an element built in code and gives it a unique id: the name,

@@ -58,8 +58,8 @@ ElementFactory<ContentElement> FactoryFor(DocumentElement::List list) {
     if (list == DocumentElement::List::Variants) return &ChildListReader::CreateAndRead<ListElement>;
     if (list == DocumentElement::List::BoardImages) return &ChildListReader::CreateAndRead<ImageSourceElement>;
     return [list](engine::XmlReader& reader) -> std::shared_ptr<ContentElement> {
-        engine::Debug::Log(std::string(kNoItemKind1) + std::string(ListName(list)) + std::string(kNoItemKind2) +
-                           reader.Name() + ContentLineSuffix(reader.LineNumber()));
+        LogContentError(reader, std::string(kNoItemKind1) + std::string(ListName(list)) + std::string(kNoItemKind2) +
+                                    reader.Name());
         XmlContentReader::ConsumeElement(reader);
         return nullptr;
     };
@@ -89,9 +89,9 @@ std::shared_ptr<DocumentElement> DocumentElement::ReadRoot(engine::XmlReader& re
     // Either test alone refuses: a node of another kind, or an element of
     // another name.
     if (reader.NodeType() != engine::XmlNodeType::Element || reader.Name() != words::RootElement) {
-        engine::Debug::Log(std::string(kNotARoot1) + std::string(words::RootElement) + std::string(kNotARoot2) +
-                           engine::XmlNodeTypeName(reader.NodeType()) + std::string(kNotARoot3) + reader.Name() +
-                           std::string(kNotARoot4) + ContentLineSuffix(reader.LineNumber()));
+        LogContentError(reader, std::string(kNotARoot1) + std::string(words::RootElement) + std::string(kNotARoot2) +
+                                    engine::XmlNodeTypeName(reader.NodeType()) + std::string(kNotARoot3) +
+                                    reader.Name() + std::string(kNotARoot4));
         return nullptr;
     }
     auto root = std::make_shared<DocumentElement>();

@@ -35,8 +35,7 @@ namespace {
 namespace words = DrawableVocabulary;
 
 constexpr std::string_view kNotAnElement = "Not an element where a drawable was expected: ";
-constexpr std::string_view kUnknownKind1 = "Not a drawable element at line ";
-constexpr std::string_view kUnknownKind2 = ": ";
+constexpr std::string_view kUnknownKind1 = "Not a drawable element: ";
 constexpr std::string_view kUnknownEase = ": no easing curve is named ";
 constexpr std::string_view kTooDeep = ": drawables nest too deep to collect (does one contain itself?)";
 
@@ -155,8 +154,8 @@ bool DrawableElement::ParseAttributes(Attributes& attributes) {
     const Ease* easing = nullptr;
     TryGetEasing(attributes, words::EaseAttribute, easing);
     if (easing == nullptr) {
-        engine::Debug::Log(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
-                           std::string(kUnknownEase) + "\"" + easeName + "\"");
+        LogAttributeError(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                          std::string(kUnknownEase) + "\"" + easeName + "\"");
         easing_ = &Ease::Linear();
         ok = false;
     } else {
@@ -196,21 +195,24 @@ const std::vector<std::string_view>& DrawableElement::KindNames() {
 
 std::shared_ptr<DrawableElement> DrawableElement::Create(engine::XmlReader& reader) {
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kNotAnElement) + engine::XmlNodeTypeName(reader.NodeType()) + " \"" +
-                           reader.Name() + "\"");
+        LogContentError(reader, std::string(kNotAnElement) + engine::XmlNodeTypeName(reader.NodeType()) + " \"" +
+                                    reader.Name() + "\"");
         ChildListReader::EndProcess(1);
         return nullptr;
     }
     const auto& table = KindTable();
     auto found = table.find(reader.Name());
     if (found == table.end()) {
-        engine::Debug::Log(std::string(kUnknownKind1) + std::to_string(reader.LineNumber()) +
-                           std::string(kUnknownKind2) + reader.Name());
+        LogContentError(reader, std::string(kUnknownKind1) + reader.Name());
         ConsumeElement(reader);
         return nullptr;
     }
     std::shared_ptr<DrawableElement> drawable = MakeKind(found->second);
-    if (!drawable->ReadElement(reader)) return nullptr;
+    if (!drawable->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(drawable);
+        return nullptr;
+    }
     return drawable;
 }
 

@@ -2,7 +2,9 @@
 // them. They are resolved through the id registry the first time they are
 // asked, normally on the main thread after the load, and keep the result: a
 // reference that found nothing (or an element of another type) stays empty
-// even when the registry later gains that id.
+// even when the registry later gains that id. A reference read from a
+// document remembers the document and line it was read at, and an id that
+// finds nothing is reported there once, when it is first resolved.
 #pragma once
 
 #include <set>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "content/ContentElement.h"
+#include "content/ContentMessages.h"
 #include "content/ContentVocabulary.h"
 #include "foundation/StringJoin.h"
 #include "foundation/TextSeparators.h"
@@ -28,7 +31,8 @@ class ElementRefBase {
 public:
     ElementRefBase() = default;
     // An empty text leaves the id empty; blanks are kept as they are.
-    ElementRefBase(const XmlContentReader* owner, std::string_view id) : owner_(owner), id_(id) {}
+    ElementRefBase(const XmlContentReader* owner, std::string_view id)
+        : owner_(owner), id_(id), place_(id.empty() ? SourcePlace{} : SourcePlace::Current()) {}
 
     const XmlContentReader* GetOwner() const { return owner_; }
     // Empty when none was given.
@@ -46,6 +50,7 @@ public:
 protected:
     const XmlContentReader* owner_ = nullptr;
     std::string id_;
+    SourcePlace place_;
 };
 
 // One element of type T (or of a type derived from it).
@@ -63,8 +68,10 @@ public:
     T* Get() const {
         if (target_ != nullptr) return target_;
         if (failed_ || id_.empty() || detail::IsBlank(id_)) return nullptr;
-        target_ = dynamic_cast<T*>(ContentElement::FindById(id_));
+        ContentElement* found = ContentElement::FindById(id_);
+        target_ = dynamic_cast<T*>(found);
         failed_ = target_ == nullptr;
+        if (failed_) place_.ReportUnresolved(id_, found != nullptr);
         return target_;
     }
 
@@ -89,7 +96,7 @@ public:
     // The ids of the text split on the list separator, empty pieces kept; a
     // blank text gives no ids.
     ElementRefListBase(const XmlContentReader* owner, std::string_view text)
-        : owner_(owner), hasIds_(true) {
+        : owner_(owner), hasIds_(true), place_(SourcePlace::Current()) {
         if (detail::IsBlank(text)) return;
         for (std::string_view piece : TextSeparators::SplitKeepEmpty(text, ContentVocabulary::ListSeparator)) {
             ids_.emplace_back(piece);
@@ -115,6 +122,7 @@ protected:
     // Empty (and hasIds_ false) when made without arguments.
     bool hasIds_ = false;
     std::vector<std::string> ids_;
+    SourcePlace place_;
 };
 
 // Several elements of type T, in the order of their ids.
@@ -133,7 +141,12 @@ public:
         isResolved_ = true;
         if (owner_ == nullptr) return resolved_;
         for (const std::string& id : ids_) {
-            if (T* element = dynamic_cast<T*>(ContentElement::FindById(id))) resolved_.push_back(element);
+            ContentElement* found = ContentElement::FindById(id);
+            if (T* element = dynamic_cast<T*>(found)) {
+                resolved_.push_back(element);
+            } else if (!detail::IsBlank(id)) {
+                place_.ReportUnresolved(id, found != nullptr);
+            }
         }
         return resolved_;
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
@@ -65,8 +66,8 @@ bool FlipbookDrawable::ParseAttributes(Attributes& attributes) {
     ok &= TryGetFloat(attributes, words::FloatSettingAttribute, floatSetting_);
     ok &= TryGetInt(attributes, words::IntSettingAttribute, intSetting_);
     if (hasRate && !(frameRate_ > 0.0f)) {
-        engine::Debug::Log(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
-                           std::string(kBadFrameRate) + engine::FormatFloat(frameRate_));
+        LogAttributeError(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                          std::string(kBadFrameRate) + engine::FormatFloat(frameRate_));
         ok = false;
     }
     return ok;

@@ -25,9 +25,9 @@ bool IsWhitespace(const XmlReader& reader) {
 
 // "FrameTable: sheets/doors, line 3: <what> <name>".
 void LogAt(const XmlReader& reader, std::string_view what) {
-    engine::Debug::Log(std::string(kPrefix) + reader.SourceName() + ", line " +
-                       std::to_string(reader.LineNumber()) + ": " + std::string(what) + " " +
-                       engine::XmlNodeTypeName(reader.NodeType()) + " \"" + reader.Name() + "\"");
+    engine::Debug::LogError(std::string(kPrefix) + reader.SourceName() + ", line " +
+                            std::to_string(reader.LineNumber()) + ": " + std::string(what) + " " +
+                            engine::XmlNodeTypeName(reader.NodeType()) + " \"" + reader.Name() + "\"");
 }
 
 class IndexReader {
@@ -84,6 +84,9 @@ private:
         }
         const std::string pageKey =
             std::string(sheetPath_) + std::string(ContentVocabulary::PathSeparator) + std::to_string(number);
+        // The page's texture loads when a frame is first drawn; a page that
+        // does not load is reported then, as named here.
+        pagePlace_ = reader_.SourceName() + ", line " + std::to_string(reader_.LineNumber());
         if (reader_.IsEmptyElement()) return;
 
         // After a frame the reader already stands on the next node.
@@ -114,8 +117,8 @@ private:
         const int line = reader_.LineNumber();
         const std::string* name = attributes.Find(words::FrameNameAttribute);
         if (name == nullptr) {
-            engine::Debug::Log(std::string(kPrefix) + reader_.SourceName() + ", line " +
-                               std::to_string(line) + ": a frame without a name is left out");
+            engine::Debug::LogError(std::string(kPrefix) + reader_.SourceName() + ", line " +
+                                    std::to_string(line) + ": a frame without a name is left out");
             reader_.Skip();
             return;
         }
@@ -126,7 +129,7 @@ private:
         }
         SpriteFrame::Ptr frame;
         try {
-            frame = SpriteFrame::FromAttributes(attributes, pageKey);
+            frame = SpriteFrame::FromAttributes(attributes, pageKey, pagePlace_);
         } catch (...) {
             RethrowWithPlace(reader_);
         }
@@ -137,6 +140,7 @@ private:
 
     XmlReader& reader_;
     std::string_view sheetPath_;
+    std::string pagePlace_;
     engine::OrderedDictionary<std::string, SpriteFrame::Ptr>& frames_;
     std::unordered_set<std::string, engine::TransparentStringHash, std::equal_to<>>& misses_;
 };

@@ -91,8 +91,8 @@ bool HotspotElement::ParseAttributes(Attributes& attributes) {
     const Ease* easing = nullptr;
     bool hasEase = TryGetEasing(attributes, words::EaseAttribute, easing);
     if (hasEase && easing == nullptr) {
-        engine::Debug::Log(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
-                           std::string(kUnknownEase) + "\"" + easeText + "\"");
+        LogAttributeError(std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                          std::string(kUnknownEase) + "\"" + easeText + "\"");
         hasEase = false;
     } else if (hasEase) {
         easing_ = easing;
@@ -126,10 +126,13 @@ bool HotspotElement::ReadChild(engine::XmlReader& reader) {
         const int line = reader.LineNumber();
         auto conditions = ChildListReader::ReadChildList<ConditionElement>(reader, ConditionElement::Factory());
         if (conditions.size() > 1) {
-            engine::Debug::Log(ContentPlace(reader.SourceName(), line) + std::string(GetElementName()) + " \"" +
-                               std::string(GetId()) + "\"" + std::string(kExtraConditions));
+            LogContentWarning(reader.SourceName(), line,
+                              std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                                  std::string(kExtraConditions));
         }
         if (!conditions.empty()) SetCondition(conditions.front());
+        // The ones left over stay registered, as a failed read would keep them.
+        for (std::size_t i = 1; i < conditions.size(); ++i) ContentElement::KeepUntilCleared(conditions[i]);
         return true;
     }
     if (name == words::SoundTargetsList) {

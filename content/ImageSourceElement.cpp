@@ -34,6 +34,7 @@ bool ImageSourceElement::ParseAttributes(Attributes& attributes) {
         const bool present = TryGetString(attributes, kNames[i], names_[static_cast<std::size_t>(i)]);
         if (i < 2) ok &= present;
     }
+    place_ = SourcePlace::Current();
     return ok;
 }
 
@@ -66,11 +67,18 @@ void ImageSourceElement::SetCondition(std::shared_ptr<ConditionElement> conditio
 
 std::unique_ptr<SpriteHandle> ImageSourceElement::GetImage(int index) const {
     if (index < 0 || index >= ImageCount) return nullptr;
-    return CreateSprite(names_[static_cast<std::size_t>(index)]);
+    const auto i = static_cast<std::size_t>(index);
+    std::unique_ptr<SpriteHandle> sprite = CreateSprite(names_[i]);
+    if (sprite == nullptr && !names_[i].empty() && !reported_[i]) {
+        reported_[i] = true;
+        place_.LogError("board image \"" + std::string(GetId()) + "\": the image \"" + names_[i] +
+                        "\" is missing or unreadable (resource " + ResourcePath(names_[i]) + ")");
+    }
+    return sprite;
 }
 
 void ImageSourceElement::PreloadAll() {
-    for (const std::string& name : names_) CreateSprite(name);
+    for (int i = 0; i < ImageCount; ++i) (void)GetImage(i);
 }
 
 DocumentElement* ImageSourceElement::FindOwner() const {

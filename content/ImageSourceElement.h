@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ContentMessages.h"
 #include "content/ContentElement.h"
 #include "drawing/SpriteHandle.h"
 
@@ -64,7 +65,9 @@ public:
     void SetCondition(std::shared_ptr<ConditionElement> condition);
 
     // A new sprite of the image, made from its name at each call (null for
-    // an empty name or a texture that does not load).
+    // an empty name or a texture that does not load; the first time an
+    // image does not load, one error names it at the document and line of
+    // this entry).
     std::unique_ptr<SpriteHandle> GetImage1() const { return GetImage(0); }
     std::unique_ptr<SpriteHandle> GetImage2() const { return GetImage(1); }
     std::unique_ptr<SpriteHandle> GetImage3() const { return GetImage(2); }
@@ -86,6 +89,9 @@ public:
 private:
     std::shared_ptr<ConditionElement> condition_;
     std::array<std::string, ImageCount> names_;
+    // Where the names were read, and which missing images were reported.
+    SourcePlace place_;
+    mutable std::array<bool, ImageCount> reported_{};
 };
 
 }  // namespace game

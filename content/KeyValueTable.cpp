@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "content/ContentMessages.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
 
@@ -20,7 +21,6 @@ constexpr std::string_view kNotAnInteger1 = "Not a whole number in table entry \
 constexpr std::string_view kNotAnInteger2 = "\": \"";
 constexpr std::string_view kNotAnInteger3 = "\", skipped";
 
-std::string AtLine(int line) { return " (line " + engine::FormatInt(line) + ")"; }
 
 struct Entry {
     std::string key;
@@ -35,13 +35,13 @@ bool ReadEntry(engine::XmlReader& reader, std::optional<Entry>& entry) {
     if (XmlContentReader::IsComment(reader)) return true;
     const int line = reader.LineNumber();
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kNotAnEntry1) + engine::XmlNodeTypeName(reader.NodeType()) +
-                           std::string(kNotAnEntry2) + reader.Name() + std::string(kNotAnEntry3) +
-                           AtLine(line));
+        LogContentError(reader.SourceName(), line,
+                        std::string(kNotAnEntry1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                            std::string(kNotAnEntry2) + reader.Name() + std::string(kNotAnEntry3));
         return false;
     }
     if (reader.Name() != words::EntryElement) {
-        engine::Debug::Log(std::string(kNotAnEntry1) + reader.Name() + AtLine(line));
+        LogContentError(reader.SourceName(), line, std::string(kNotAnEntry1) + reader.Name());
         return false;
     }
     std::optional<std::string> key = reader.GetAttribute(words::KeyAttribute);
@@ -50,9 +50,10 @@ bool ReadEntry(engine::XmlReader& reader, std::optional<Entry>& entry) {
     // An accepted child must be left on its last node.
     XmlContentReader::ConsumeElement(reader);
     if (!key || !value) {
-        engine::Debug::Log(std::string(kIncompleteEntry1) + std::string(words::KeyAttribute) +
-                           std::string(kIncompleteEntry2) + std::string(words::ValueAttribute) +
-                           std::string(kIncompleteEntry3) + name + AtLine(line));
+        LogContentError(reader.SourceName(), line,
+                        std::string(kIncompleteEntry1) + std::string(words::KeyAttribute) +
+                            std::string(kIncompleteEntry2) + std::string(words::ValueAttribute) +
+                            std::string(kIncompleteEntry3) + name);
         return true;
     }
     entry.emplace(Entry{std::move(*key), std::move(*value)});
@@ -75,8 +76,9 @@ bool NamedCollectionElement::ReadChild(engine::XmlReader& reader) {
     if (!entry) return true;
     std::optional<std::int64_t> number = engine::TryParseInt64(entry->value);
     if (!number) {
-        engine::Debug::Log(std::string(kNotAnInteger1) + entry->key + std::string(kNotAnInteger2) +
-                           entry->value + std::string(kNotAnInteger3) + AtLine(line));
+        LogContentError(reader.SourceName(), line,
+                        std::string(kNotAnInteger1) + entry->key + std::string(kNotAnInteger2) + entry->value +
+                            std::string(kNotAnInteger3));
         return true;
     }
     table_.Set(std::move(entry->key), *number);

@@ -124,8 +124,7 @@ bool KeyframeAnimation::ReadChild(engine::XmlReader& reader) {
     }
     KeyedVectorTable* track = OwnTrackSlot(reader.Name());
     if (track == nullptr) {
-        engine::Debug::Log(std::string(kNotATrack1) + reader.Name() + std::string(kNotATrack2) +
-                           ContentLineSuffix(reader.LineNumber()));
+        LogContentError(reader, std::string(kNotATrack1) + reader.Name() + std::string(kNotATrack2));
         return false;
     }
     auto lists = ChildListReader::ReadChildList<VectorKeyframeReader>(reader);

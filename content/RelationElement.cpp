@@ -33,10 +33,13 @@ bool RelationElement::ReadChild(engine::XmlReader& reader) {
     const int line = reader.LineNumber();
     auto conditions = ChildListReader::ReadChildList<ConditionElement>(reader, ConditionElement::Factory());
     if (conditions.size() > 1) {
-        engine::Debug::Log(ContentPlace(reader.SourceName(), line) + std::string(GetElementName()) + " \"" +
-                           std::string(GetId()) + "\"" + std::string(kExtraConditions));
+        LogContentWarning(reader.SourceName(), line,
+                          std::string(GetElementName()) + " \"" + std::string(GetId()) + "\"" +
+                              std::string(kExtraConditions));
     }
     if (!conditions.empty()) SetCondition(conditions.front());
+    // The ones left over stay registered, as a failed read would keep them.
+    for (std::size_t i = 1; i < conditions.size(); ++i) ContentElement::KeepUntilCleared(conditions[i]);
     return true;
 }
 

@@ -45,7 +45,11 @@ bool RuleList::HasAnyTarget() const {
 std::shared_ptr<RuleElement> RuleElement::Create(engine::XmlReader& reader) {
     const int line = reader.LineNumber();
     auto rule = std::make_shared<RuleElement>();
-    if (!rule->ReadElement(reader)) return nullptr;
+    if (!rule->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(rule);
+        return nullptr;
+    }
     ReportExpressionProblems(*rule, rule->set_, reader.SourceName(), line);
     return rule;
 }

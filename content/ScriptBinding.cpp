@@ -16,6 +16,7 @@ namespace words = BindingVocabulary;
 constexpr std::string_view kUnknownClass1 = "Script binding \"";
 constexpr std::string_view kUnknownClass2 = "\": no behaviour class named \"";
 constexpr std::string_view kUnknownClass3 = "\"";
+constexpr std::string_view kNoBehaviour = "; the binding has no behaviour";
 constexpr std::string_view kLoop1 = "Script binding \"";
 constexpr std::string_view kLoop2 = "\": its parent bindings lead back to \"";
 constexpr std::string_view kLoop3 = "\"; \"";
@@ -43,12 +44,12 @@ bool ScriptBinding::ParseAttributes(Attributes& attributes) {
     const std::size_t dot = text.rfind('.');
     className_ = dot == std::string::npos ? text : text.substr(dot + 1);
     ok &= present;
-    // A class the game does not have is a content error, reported with the
-    // element's line by the reader.
-    if (present && !IsKnownClass(className_)) {
-        engine::Debug::Log(std::string(kUnknownClass1) + std::string(GetId()) + std::string(kUnknownClass2) +
-                           className_ + std::string(kUnknownClass3));
-        ok = false;
+    // A class the game does not have leaves a binding with no behaviour,
+    // which its drawables and layers answer with their defaults; the
+    // warning is there so that a misspelt name is seen.
+    if (present && !className_.empty() && !IsKnownClass(className_)) {
+        LogAttributeWarning(std::string(kUnknownClass1) + std::string(GetId()) + std::string(kUnknownClass2) +
+                            className_ + std::string(kUnknownClass3) + kNoBehaviour.data());
     }
     return ok;
 }

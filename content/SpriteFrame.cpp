@@ -15,7 +15,9 @@ namespace {
 namespace words = SpriteFrameVocabulary;
 
 constexpr std::string_view kMissingParts = "SpriteFrame: not all eight numbers are given for frame ";
-constexpr std::string_view kNoTexture = "SpriteFrame: no texture at ";
+constexpr std::string_view kNoTexture1 = "SpriteFrame: the texture ";
+constexpr std::string_view kNoTexture2 = " is missing or unreadable";
+constexpr std::string_view kNamedAt = ", named at ";
 
 struct TextureCache {
     std::int32_t tick = 0;
@@ -28,6 +30,8 @@ struct TextureCache {
     // The frames of each texture path, in the order the paths came: the list
     // the unload routine walks.
     engine::OrderedDictionary<std::string, std::vector<SpriteFrame::Ptr>> framesByTexture;
+    // Where each texture path was named, for the error when it does not load.
+    engine::OrderedDictionary<std::string, std::string> namedAt;
     int loads = 0;
 };
 
@@ -52,7 +56,8 @@ SpriteFrame::SpriteFrame(Key, std::string name, std::string texturePath)
     shortName_ = at == std::string::npos ? name_ : name_.substr(at + 1);
 }
 
-SpriteFrame::Ptr SpriteFrame::FromAttributes(const Attributes& attributes, std::string texturePath) {
+SpriteFrame::Ptr SpriteFrame::FromAttributes(const Attributes& attributes, std::string texturePath,
+                                             std::string_view namedAt) {
     const std::string* name = attributes.Find(words::NameAttribute);
     auto frame = std::make_shared<SpriteFrame>(Key{}, name != nullptr ? *name : std::string(),
                                                std::move(texturePath));
@@ -71,6 +76,7 @@ SpriteFrame::Ptr SpriteFrame::FromAttributes(const Attributes& attributes, std::
     TextureCache& cache = Cache();
     cache.framesByName.Set(frame->name_, frame);
     cache.framesByTexture[frame->texturePath_].push_back(frame);
+    if (!namedAt.empty()) cache.namedAt.Set(frame->texturePath_, std::string(namedAt));
     // A new frame on a path starts the path's texture afresh.
     cache.textures.Set(frame->texturePath_, nullptr);
     return frame;
@@ -106,7 +112,9 @@ engine::Texture2D* SpriteFrame::LoadTexture(std::string_view path) {
         return texture;
     }
     if (cache.framesByName.TryAdd(std::string(path), nullptr)) {
-        engine::Debug::Log(std::string(kNoTexture) + std::string(path));
+        const std::string* named = cache.namedAt.Find(path);
+        engine::Debug::LogError(std::string(kNoTexture1) + std::string(path) + std::string(kNoTexture2) +
+                                (named != nullptr ? std::string(kNamedAt) + *named : std::string()));
     }
     return nullptr;
 }
@@ -153,7 +161,15 @@ SpriteFrame::Ptr SpriteFrame::FindByName(std::string_view name) {
 int SpriteFrame::TexturePathCount() { return Cache().framesByTexture.Count(); }
 int SpriteFrame::TextureLoadCount() { return Cache().loads; }
 
-void SpriteFrame::ResetCache() { Cache() = TextureCache(); }
+void SpriteFrame::ResetCache() {
+    TextureCache& cache = Cache();
+    // The textures the cache loaded go with it: a test or a fuzzing run
+    // that starts over must not find them still alive.
+    for (auto& [path, texture] : cache.textures) {
+        if (texture != nullptr) engine::Resources::UnloadAsset(texture.Get());
+    }
+    cache = TextureCache();
+}
 
 void SpriteFrame::OnLookup(const void*) {}
 void SpriteFrame::OnNamedUse(std::string_view) {}

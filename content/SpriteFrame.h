@@ -57,7 +57,10 @@ public:
     // of that name) and among the frames of its texture path, whose cached
     // texture is dropped from the cache (frames that hold it keep it).
     // Its last use is the engine frame count.
-    static Ptr FromAttributes(const Attributes& attributes, std::string texturePath);
+    // namedAt says where the texture path was named ("sheets/doors.xml,
+    // line 3"), for the error when its texture does not load.
+    static Ptr FromAttributes(const Attributes& attributes, std::string texturePath,
+                              std::string_view namedAt = {});
     // A frame covering a whole texture, named by the path; it stays out of the
     // cache, so the cache never unloads its texture.
     static Ptr FromTexture(std::string path, engine::Texture2D* texture);
@@ -106,7 +109,8 @@ public:
     // Texture paths the cache knows, and how many resource loads it has made.
     static int TexturePathCount();
     static int TextureLoadCount();
-    // Forgets every frame and texture and sets the tick to 0 (between tests).
+    // Forgets every frame, unloads every texture the cache loaded and sets
+    // the tick to 0 (between tests, and between the inputs of a fuzzing run).
     static void ResetCache();
 
     // Hooks the scene and the views call while they walk and redraw; they

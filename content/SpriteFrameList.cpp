@@ -27,8 +27,8 @@ bool SpriteFrameList::ParseAttributes(Attributes& attributes) {
 bool SpriteFrameList::ReadChild(engine::XmlReader& reader) {
     if (IsComment(reader)) return true;
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kUnexpected) + engine::XmlNodeTypeName(reader.NodeType()) + " \"" +
-                           reader.Name() + "\"" + ContentLineSuffix(reader.LineNumber()));
+        LogContentError(reader, std::string(kUnexpected) + engine::XmlNodeTypeName(reader.NodeType()) + " \"" +
+                                    reader.Name() + "\"");
         return false;
     }
     if (reader.Name() != words::SpritesList) return false;

@@ -1,6 +1,7 @@
 #include "content/TransformElement.h"
 
 #include "content/ChildListReader.h"
+#include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
@@ -16,15 +17,19 @@ constexpr std::string_view kUnknownKind1 = "Not a transform element (expected \"
 constexpr std::string_view kUnknownKind2 = "\", \"";
 constexpr std::string_view kUnknownKind3 = "\" or \"";
 constexpr std::string_view kUnknownKind4 = "\"): \"";
-constexpr std::string_view kUnknownKind5 = "\" at line ";
+constexpr std::string_view kUnknownKind5 = "\"";
 constexpr std::string_view kNotAnElement1 = "A transform list holds elements only, found ";
 constexpr std::string_view kNotAnElement2 = " \"";
-constexpr std::string_view kNotAnElement3 = "\" at line ";
+constexpr std::string_view kNotAnElement3 = "\"";
 
 template <class T>
 std::shared_ptr<TransformElement> ReadKind(engine::XmlReader& reader) {
     auto element = std::make_shared<T>();
-    if (!element->ReadElement(reader)) return nullptr;
+    if (!element->ReadElement(reader)) {
+        // Left out of the list, yet still found by the references to it.
+        ContentElement::KeepUntilCleared(element);
+        return nullptr;
+    }
     return element;
 }
 
@@ -42,9 +47,8 @@ engine::Vector3 TransformElement::GetPosition() const { return GetMatrix().Posit
 
 std::shared_ptr<TransformElement> TransformElement::Create(engine::XmlReader& reader) {
     if (reader.NodeType() != engine::XmlNodeType::Element) {
-        engine::Debug::Log(std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) +
-                           std::string(kNotAnElement2) + reader.Name() + std::string(kNotAnElement3) +
-                           engine::FormatInt(reader.LineNumber()));
+        LogContentError(reader, std::string(kNotAnElement1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                                    std::string(kNotAnElement2) + reader.Name() + std::string(kNotAnElement3));
         ChildListReader::EndProcess(1);
         return nullptr;
     }
@@ -52,10 +56,10 @@ std::shared_ptr<TransformElement> TransformElement::Create(engine::XmlReader& re
     if (name == words::BlendElement) return ReadKind<BlendElement>(reader);
     if (name == words::ReferenceElement) return ReadKind<ReferenceElement>(reader);
     if (name == words::ImageElement) return ReadKind<ImageElement>(reader);
-    engine::Debug::Log(std::string(kUnknownKind1) + std::string(words::BlendElement) + std::string(kUnknownKind2) +
-                       std::string(words::ReferenceElement) + std::string(kUnknownKind3) +
-                       std::string(words::ImageElement) + std::string(kUnknownKind4) + name +
-                       std::string(kUnknownKind5) + engine::FormatInt(reader.LineNumber()));
+    LogContentError(reader, std::string(kUnknownKind1) + std::string(words::BlendElement) +
+                                std::string(kUnknownKind2) + std::string(words::ReferenceElement) +
+                                std::string(kUnknownKind3) + std::string(words::ImageElement) +
+                                std::string(kUnknownKind4) + name + std::string(kUnknownKind5));
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "content/ContentMessages.h"
 #include "content/ContentVocabulary.h"
 #include "engine/Debug.h"
 
@@ -25,7 +26,7 @@ constexpr std::string_view kNotABoolean = "Not a boolean (expected \"true\" or \
 constexpr std::string_view kWrongName1 = "Element \"";
 constexpr std::string_view kWrongName2 = "\" found where \"";
 constexpr std::string_view kWrongName3 = "\" was expected";
-constexpr std::string_view kAttributesFailed1 = "Missing or invalid attributes at line ";
+constexpr std::string_view kAttributesFailed1 = "Missing or invalid attributes";
 constexpr std::string_view kAttributesFailed2 = ": ";
 constexpr std::string_view kAttributesFailed3 = " \"";
 constexpr std::string_view kAttributesFailed4 = "\" read as \"";
@@ -33,7 +34,6 @@ constexpr std::string_view kAttributesFailed5 = "\"";
 constexpr std::string_view kLeftover1 = ": ";
 constexpr std::string_view kLeftover2 = " attribute(s) not read, the first is \"";
 constexpr std::string_view kLeftover3 = "\"";
-constexpr std::string_view kLeftoverLine = " (line ";
 constexpr std::string_view kInputEnds = "The document ends inside element ";
 constexpr std::string_view kChildrenRefused = "Some children were refused in element ";
 constexpr std::string_view kWrongEndTag1 = "Reading \"";
@@ -43,7 +43,7 @@ constexpr std::string_view kWrongEndTag4 = "\"";
 constexpr std::string_view kWrongDepth1 = "Reading \"";
 constexpr std::string_view kWrongDepth2 = "\": end tag at depth ";
 constexpr std::string_view kWrongDepth3 = ", expected depth ";
-constexpr std::string_view kRefused1 = "Child refused at line ";
+constexpr std::string_view kRefused1 = "Child refused";
 constexpr std::string_view kRefused2 = ": ";
 constexpr std::string_view kRefused3 = " \"";
 constexpr std::string_view kRefused4 = "\" inside \"";
@@ -137,7 +137,7 @@ XmlContentReader::Attributes XmlContentReader::ReadAttributes(engine::XmlReader&
 bool XmlContentReader::CheckName(const engine::XmlReader& reader) const {
     std::string_view expected = GetElementName();
     if (expected == words::AnyElement || reader.Name() == expected) return true;
-    engine::Debug::Log(Cat({kWrongName1, reader.Name(), kWrongName2, expected, kWrongName3}));
+    LogContentError(reader, Cat({kWrongName1, reader.Name(), kWrongName2, expected, kWrongName3}));
     return false;
 }
 
@@ -145,26 +145,52 @@ bool XmlContentReader::ParseAttributesChecked(engine::XmlReader& reader) {
     if (!reader.HasAttributes()) return true;
     Attributes attributes = ReadAttributes(reader);
     bool ok;
-    try {
-        ok = ParseAttributes(attributes);
-    } catch (...) {
-        RethrowWithPlace(reader);
+    {
+        const PlaceScope place(reader.SourceName(), reader.LineNumber());
+        try {
+            ok = ParseAttributes(attributes);
+        } catch (...) {
+            RethrowWithPlace(reader);
+        }
     }
     if (!ok) {
-        engine::Debug::Log(Cat({kAttributesFailed1, Number(reader.LineNumber()), kAttributesFailed2,
-                                KindName(reader), kAttributesFailed3, reader.Name(),
-                                kAttributesFailed4, GetElementName(), kAttributesFailed5}));
+        LogContentError(reader, Cat({kAttributesFailed1, kAttributesFailed2, KindName(reader),
+                                     kAttributesFailed3, reader.Name(), kAttributesFailed4,
+                                     GetElementName(), kAttributesFailed5}));
     }
     if (!attributes.Empty()) {
-        // Not in the reading protocol's line, but the author needs the place.
-        engine::Debug::Log(Cat({ClassName(), words::CornerSeparator, GetId(), kLeftover1,
-                                Number(attributes.Count()), kLeftover2, attributes.FirstName(),
-                                kLeftover3, kLeftoverLine, Number(reader.LineNumber()), ")"}));
+        // The element reads on without them: a misspelt name, or one this
+        // kind does not know, would otherwise go unseen.
+        LogContentWarning(reader, Cat({ClassName(), words::CornerSeparator, GetId(), kLeftover1,
+                                       Number(attributes.Count()), kLeftover2,
+                                       attributes.FirstName(), kLeftover3}));
     }
     return ok;
 }
 
+namespace {
+struct Place {
+    std::string_view sourceName;
+    int line = 0;
+};
+thread_local Place currentPlace;
+}  // namespace
+
+XmlContentReader::PlaceScope::PlaceScope(std::string_view sourceName, int line)
+    : sourceName_(currentPlace.sourceName), line_(currentPlace.line) {
+    currentPlace = Place{sourceName, line};
+}
+
+XmlContentReader::PlaceScope::~PlaceScope() { currentPlace = Place{sourceName_, line_}; }
+
+std::string_view XmlContentReader::CurrentSourceName() { return currentPlace.sourceName; }
+
+int XmlContentReader::CurrentLine() { return currentPlace.line; }
+
 bool XmlContentReader::ReadChildStamped(engine::XmlReader& reader) {
+    // What a child's reader makes of it (a reference built from a parameter
+    // table, say) is placed at the child.
+    const PlaceScope place(reader.SourceName(), reader.LineNumber());
     try {
         return ReadChild(reader);
     } catch (...) {
@@ -186,7 +212,7 @@ bool XmlContentReader::ReadElement(engine::XmlReader& reader) {
         bool ended = advance ? !reader.Read() : reader.Eof();
         advance = true;
         if (ended) {
-            engine::Debug::Log(Cat({kInputEnds, name}));
+            LogContentError(reader, Cat({kInputEnds, name}));
             return false;
         }
         switch (reader.NodeType()) {
@@ -194,17 +220,17 @@ bool XmlContentReader::ReadElement(engine::XmlReader& reader) {
                 break;
             case engine::XmlNodeType::EndElement:
                 if (reader.Depth() != depth) {
-                    engine::Debug::Log(Cat({kWrongDepth1, GetElementName(), kWrongDepth2,
-                                            Number(reader.Depth()), kWrongDepth3, Number(depth)}));
+                    LogContentError(reader, Cat({kWrongDepth1, GetElementName(), kWrongDepth2,
+                                                 Number(reader.Depth()), kWrongDepth3, Number(depth)}));
                     return false;
                 }
                 if (reader.Name() != name) {
-                    engine::Debug::Log(Cat({kWrongEndTag1, GetElementName(), kWrongEndTag2,
-                                            reader.Name(), kWrongEndTag3, name, kWrongEndTag4}));
+                    LogContentError(reader, Cat({kWrongEndTag1, GetElementName(), kWrongEndTag2,
+                                                 reader.Name(), kWrongEndTag3, name, kWrongEndTag4}));
                     return false;
                 }
                 if (childrenOk) return true;
-                engine::Debug::Log(Cat({kChildrenRefused, GetElementName()}));
+                LogContentError(reader, Cat({kChildrenRefused, GetElementName()}));
                 return false;
             case engine::XmlNodeType::Element: {
                 if (reader.Name() == words::SkipElement) {
@@ -216,10 +242,11 @@ bool XmlContentReader::ReadElement(engine::XmlReader& reader) {
                 const int line = reader.LineNumber();
                 const std::string childName = reader.Name();
                 if (!ReadChildStamped(reader)) {
-                    engine::Debug::Log(Cat({kRefused1, Number(line), kRefused2,
-                                            engine::XmlNodeTypeName(engine::XmlNodeType::Element),
-                                            kRefused3, childName, kRefused4, GetElementName(),
-                                            kRefused5}));
+                    LogContentError(reader.SourceName(), line,
+                                    Cat({kRefused1, kRefused2,
+                                         engine::XmlNodeTypeName(engine::XmlNodeType::Element),
+                                         kRefused3, childName, kRefused4, GetElementName(),
+                                         kRefused5}));
                     childrenOk = false;
                 }
                 break;
@@ -329,7 +356,7 @@ bool XmlContentReader::TryGetBool(Attributes& attributes, std::string_view name,
         return true;
     }
     if (*text == words::FalseWord) return true;
-    engine::Debug::Log(Cat({kNotABoolean, *text}));
+    LogAttributeError(Cat({kNotABoolean, *text}));
     return false;
 }
 

@@ -158,6 +158,25 @@ public:
     static bool TryGetObjectOrNull(Attributes& attributes, std::string_view name,
                                    const XmlContentReader* owner, std::optional<T>& out);
 
+    // While ParseAttributes or ReadChild runs on this thread: the document
+    // and the line of the element (or child) being read, so that what a
+    // taker or an element kind reports names them; empty and 0 otherwise.
+    static std::string_view CurrentSourceName();
+    static int CurrentLine();
+    // Sets the place for its lifetime (a reader of another document inside
+    // restores the outer place when it ends).
+    class PlaceScope {
+    public:
+        PlaceScope(std::string_view sourceName, int line);
+        ~PlaceScope();
+        PlaceScope(const PlaceScope&) = delete;
+        PlaceScope& operator=(const PlaceScope&) = delete;
+
+    private:
+        std::string_view sourceName_;
+        int line_;
+    };
+
 protected:
     // The reader's class name for messages ("NodeDefinition").
     std::string ClassName() const;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Debug.h"
+#include "content/ContentMessages.h"
 
 namespace game::detail {
 namespace {
@@ -15,17 +15,17 @@ constexpr std::string_view kUnexpected3 = "\"";
 
 }  // namespace
 
-void LogKeyframeMissingPart(std::string_view nodeName) {
-    engine::Debug::Log(std::string(kMissingPart) + std::string(nodeName));
+void LogKeyframeMissingPart(const engine::XmlReader& reader) {
+    LogContentError(reader, std::string(kMissingPart) + reader.Name());
 }
 
-void LogNotAKeyframe(std::string_view nodeName) {
-    engine::Debug::Log(std::string(kNotAKeyframe) + std::string(nodeName));
+void LogNotAKeyframe(const engine::XmlReader& reader) {
+    LogContentError(reader, std::string(kNotAKeyframe) + reader.Name());
 }
 
 void LogKeyframeUnexpectedNode(const engine::XmlReader& reader) {
-    engine::Debug::Log(std::string(kUnexpected1) + engine::XmlNodeTypeName(reader.NodeType()) +
-                       std::string(kUnexpected2) + reader.Name() + std::string(kUnexpected3));
+    LogContentError(reader, std::string(kUnexpected1) + engine::XmlNodeTypeName(reader.NodeType()) +
+                                std::string(kUnexpected2) + reader.Name() + std::string(kUnexpected3));
 }
 
 }  // namespace game::detail

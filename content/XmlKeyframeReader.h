@@ -5,10 +5,12 @@
 // instantiation are the same ones).
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "content/ContentVocabulary.h"
 #include "content/XmlContentReader.h"
@@ -18,8 +20,8 @@ namespace game {
 
 namespace detail {
 // Writes the keyframe reader's lines (kept with the reader's other messages).
-void LogKeyframeMissingPart(std::string_view nodeName);
-void LogNotAKeyframe(std::string_view nodeName);
+void LogKeyframeMissingPart(const engine::XmlReader& reader);
+void LogNotAKeyframe(const engine::XmlReader& reader);
 void LogKeyframeUnexpectedNode(const engine::XmlReader& reader);
 
 template <class TTime, class TValue>
@@ -65,13 +67,13 @@ public:
             return false;
         }
         if (reader.Name() != ContentVocabulary::KeyframeElement) {
-            detail::LogNotAKeyframe(reader.Name());
+            detail::LogNotAKeyframe(reader);
             return false;
         }
         std::optional<std::string> time = reader.GetAttribute(ContentVocabulary::KeyframeTimeAttribute);
         std::optional<std::string> value = reader.GetAttribute(ContentVocabulary::KeyframeValueAttribute);
         if (!time || !value) {
-            detail::LogKeyframeMissingPart(reader.Name());
+            detail::LogKeyframeMissingPart(reader);
             return false;
         }
         if (timeConverter_ == nullptr || valueConverter_ == nullptr) {
@@ -79,6 +81,14 @@ public:
         }
         TTime t = ConvertAttribute(ContentVocabulary::KeyframeTimeAttribute, *time,
                                    [&] { return timeConverter_(*time); });
+        // The dictionary is ordered by time: a NaN key breaks its order (and
+        // takes the place of another keyframe), an infinite one never plays.
+        if constexpr (std::is_floating_point_v<TTime>) {
+            if (!std::isfinite(t)) {
+                ContentError::Throw("attribute \"" + std::string(ContentVocabulary::KeyframeTimeAttribute) +
+                                    "\" = \"" + *time + "\": a keyframe time must be a finite number");
+            }
+        }
         TValue v = ConvertAttribute(ContentVocabulary::KeyframeValueAttribute, *value,
                                     [&] { return valueConverter_(*value); });
         keyframes_.insert_or_assign(std::move(t), std::move(v));

@@ -938,6 +938,10 @@ void GlRenderer::InvalidateDeviceObjects() { impl_->Forget(); }
 
 void GlRenderer::InvalidateState() { impl_->Invalidate(); }
 
+void GlRenderer::Finish() {
+    if (impl_->ready) glFinish();
+}
+
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
 
 void GlRenderer::Render(const RenderFrame& frame, RenderTexture* screenTarget) {

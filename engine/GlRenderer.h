@@ -69,6 +69,9 @@ public:
     // given (tests and captures), else to the default framebuffer.
     void Render(const RenderFrame& frame, RenderTexture* screenTarget = nullptr);
 
+    // Waits until GL has carried out everything asked of it (benchmarks).
+    void Finish();
+
     // The figures of the last Render.
     const RenderStats& stats() const;
 

@@ -86,8 +86,9 @@ struct RectD {
 
     // Exact equality of all four fields: an empty rectangle is not equal to
     // itself, and 0 equals -0.
-    constexpr bool Equals(const RectD& r) const {
-        return x == r.x && y == r.y && width == r.width && height == r.height;
+    constexpr bool Equals(const RectD& r) const { return Equals(r.x, r.y, r.width, r.height); }
+    constexpr bool Equals(double rx, double ry, double rwidth, double rheight) const {
+        return x == rx && y == ry && width == rwidth && height == rheight;
     }
     friend constexpr bool operator==(const RectD& a, const RectD& b) { return a.Equals(b); }
 

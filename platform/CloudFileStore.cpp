@@ -1,6 +1,7 @@
 #include "platform/CloudFileStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,10 +69,67 @@ fs::path CloudFileStore::DefaultBaseFolder() {
 
 const fs::path& CloudFileStore::BaseFolder() {
     if (!base_) base_ = DefaultBaseFolder();
+    if (!opened_) {
+        opened_ = true;
+        RemoveStaleTemporaries(*base_);
+    }
     return *base_;
 }
 
-void CloudFileStore::SetBaseFolder(fs::path folder) { base_ = std::move(folder); }
+void CloudFileStore::SetBaseFolder(fs::path folder) {
+    base_ = std::move(folder);
+    opened_ = false;
+}
+
+bool CloudFileStore::IsTemporaryName(std::string_view fileName, long& processId) {
+    // "." NAME ".tmp-" PID "-" N, as WriteText makes them.
+    constexpr std::string_view marker = ".tmp-";
+    if (fileName.size() < 2 || fileName[0] != '.') return false;
+    const std::size_t at = fileName.rfind(marker);
+    if (at == std::string_view::npos || at < 2) return false;
+    std::string_view rest = fileName.substr(at + marker.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return false;
+    const std::string_view pid = rest.substr(0, dash);
+    const std::string_view counter = rest.substr(dash + 1);
+    auto digits = [](std::string_view text) {
+        if (text.empty() || text.size() > 18) return false;
+        for (char c : text) {
+            if (c < '0' || c > '9') return false;
+        }
+        return true;
+    };
+    if (!digits(pid) || !digits(counter)) return false;
+    processId = std::strtol(std::string(pid).c_str(), nullptr, 10);
+    return processId > 0;
+}
+
+void CloudFileStore::RemoveStaleTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    // Symbolic links are neither followed nor removed: only files this
+    // store made inside its own folder go.
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+        long processId = 0;
+        if (!IsTemporaryName(entry.path().filename().string(), processId)) continue;
+        // A replacement another running copy of the game is making now is
+        // not stale; a process id of no process is.
+        const bool running = processId == static_cast<long>(::getpid()) ||
+                             ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+        if (running) continue;
+        std::error_code removed;
+        if (fs::remove(entry.path(), removed)) {
+            engine::Debug::Log("save-file store: removed " + entry.path().string() +
+                               ", left by an interrupted save");
+        } else if (removed) {
+            LogFailure(entry.path(), "remove", removed.value());
+        }
+    }
+}
 
 bool CloudFileStore::IsValidName(std::string_view name) {
     if (name.empty()) return false;
@@ -103,6 +161,13 @@ bool CloudFileStore::Exists(std::string_view name) {
     if (!Accept(name, "look up")) return false;
     std::error_code ec;
     return fs::is_regular_file(BaseFolder() / fs::path(std::string(name)), ec);
+}
+
+bool CloudFileStore::IsNonFile(std::string_view name) {
+    if (!Accept(name, "look up")) return false;
+    std::error_code ec;
+    const fs::file_status status = fs::status(BaseFolder() / fs::path(std::string(name)), ec);
+    return !ec && fs::exists(status) && !fs::is_regular_file(status);
 }
 
 std::optional<std::string> CloudFileStore::Read(std::string_view name) {

@@ -24,6 +24,10 @@ public:
     // The folder every name lives under. Unless one was set, the first use
     // picks the user's data folder for the game: $XDG_DATA_HOME/panel-game,
     // else ~/.local/share/panel-game. It is created when a file is written.
+    // The first use of a folder (the store opening it) removes the
+    // temporary files a replacement left behind when its process died
+    // (".NAME.tmp-PID-N" of a process that no longer runs), in the folder
+    // and below; nothing else is touched.
     const std::filesystem::path& BaseFolder();
     void SetBaseFolder(std::filesystem::path folder);
     static std::filesystem::path DefaultBaseFolder();
@@ -35,6 +39,12 @@ public:
     static bool IsValidName(std::string_view name);
 
     bool Exists(std::string_view name);
+    // Whether something other than a file (a folder, say) stands under the
+    // name: no save can be read from it or written to it.
+    bool IsNonFile(std::string_view name);
+    // Whether a file name is one of the store's temporary files, and the
+    // process id it carries.
+    static bool IsTemporaryName(std::string_view fileName, long& processId);
     // The file's bytes; nothing when it does not exist or cannot be read.
     std::optional<std::string> Read(std::string_view name);
     // Replaces the file with the text: a temporary file in the same folder is
@@ -74,9 +84,13 @@ private:
     };
 
     bool Accept(std::string_view name, const char* action);
+    // Removes the stale temporary files under the folder.
+    static void RemoveStaleTemporaries(const std::filesystem::path& folder);
     bool Fails(WriteStep step) const;
 
     std::optional<std::filesystem::path> base_;
+    // Whether base_ has been opened (its stale temporaries removed).
+    bool opened_ = false;
     std::map<std::string, CloudFile, std::less<>> cloud_;
     std::map<std::string, QueryCounts, std::less<>> queries_;
     WriteFault fault_;

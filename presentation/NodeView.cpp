@@ -9,6 +9,7 @@
 #include "content/HotspotElement.h"
 #include "drawing/PolygonShape.h"
 #include "drawing/SpriteNameResolver.h"
+#include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
@@ -785,6 +786,7 @@ engine::Camera* NodeView::NextViewCamera() {
     cam->set_orthographicSize(1.0f);
     cam->set_cullingMask(1);
     cam->set_useOcclusionCulling(false);
+    go->AddComponent<engine::CameraBlur>();
     const int size = DocumentElement::ViewSize;
     auto* texture = engine::Object::New<engine::RenderTexture>(size, size, 24, engine::RenderTextureFormat::ARGB32);
     texture->set_name(std::string(NodeViewNames::ViewTexture));
@@ -822,11 +824,12 @@ engine::RenderTexture* NodeView::CreateViewCamera(const DrawRecordList* list, bo
     root->set_anchoredPosition3D({0.0f, 0.0f, 0.0f});
     root->set_pivot({0.0f, 0.0f});
 
-    // The blur of the rendered image joins with the engine's camera image
-    // effect.
-    (void)blurOn;
-    (void)iterations;
-    (void)blurSize;
+    if (auto* blur = cam->GetComponent<engine::CameraBlur>()) {
+        blur->set_blurShader(ViewServices::ViewCameraSetting());
+        blur->set_blurSize(blurSize);
+        blur->set_blurIterations(iterations);
+        blur->set_enabled(blurOn);
+    }
 
     m_cameraCounter += 1.0f;
     cam->transform()->set_localPosition({m_cameraCounter, m_cameraRow, -10.0f});

@@ -386,7 +386,7 @@ void SceneController::ClearBoard() {
     SetFocusNode(nullptr);
 }
 
-void SceneController::StartPlay(bool loadAutosave) {
+bool SceneController::StartPlay(bool loadAutosave) {
     modeOnePending_ = false;
     rules_->SetEnabled(false);
     ClearBoard();
@@ -411,8 +411,9 @@ void SceneController::StartPlay(bool loadAutosave) {
     rules_->SetEnabled(true);
     UpdateDecor(true);
     soundDirector_->ResetPlayedOnce();
-    if (loadAutosave && AutosaveExists()) LoadAutosave();
+    const bool resumed = loadAutosave && AutosaveExists() && LoadAutosave();
     Tick();
+    return resumed;
 }
 
 void SceneController::OnFocusChanged() {

@@ -125,7 +125,8 @@ public:
     void ApplyLevelSounds();
     // Clears the board, sets mode 0 (when the level has a goal for it) or 1,
     // places the start piece in the focus cell and runs one tick.
-    void StartPlay(bool loadAutosave);
+    // Whether play resumed from the autosave (or its backup copy).
+    bool StartPlay(bool loadAutosave);
     // Nothing before a level is loaded or when the state does not change. A
     // drag under way is dropped where it is.
     void SetPaused(bool paused);
@@ -404,9 +405,10 @@ public:
     // they are going to.
     std::shared_ptr<SceneSnapshot> CaptureSnapshot();
     // Whether the snapshot can be applied to the level now: no panel twice,
-    // every cell on the board, no panel holding itself or held twice. Logs
-    // what is wrong with the source and line.
-    bool CheckSnapshot(const SceneSnapshot& snapshot) const;
+    // every cell on the board, every panel on the board in a cell, no panel
+    // holding itself or held twice. When reporting, logs what is wrong with
+    // the source and line.
+    bool CheckSnapshot(const SceneSnapshot& snapshot, bool report) const;
     // Rebuilds every panel from the snapshot, after CheckSnapshot; false
     // (the scene untouched) when it fails. Records whose ids no longer
     // resolve are left out. A paused scene stays paused.

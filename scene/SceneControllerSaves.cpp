@@ -43,6 +43,7 @@ constexpr std::string_view kDroppedRecord2 = "\" is not a panel of the level; le
 constexpr std::string_view kTwice = "\" is listed twice";
 constexpr std::string_view kOffBoard1 = "\" lies in cell ";
 constexpr std::string_view kOffBoard2 = ", which is not on the board";
+constexpr std::string_view kOnBoardWithoutCell = "\" is on the board but in no cell";
 constexpr std::string_view kHeldBySelf = "\" holds itself";
 constexpr std::string_view kHeldTwice = "\" is held by more than one panel";
 constexpr std::string_view kForeignContent1 = "\" shows \"";
@@ -94,7 +95,11 @@ std::string SceneController::StartStateName(int n) {
 
 bool SceneController::Save(std::string_view name) {
     std::shared_ptr<SceneSnapshot> snapshot = CaptureSnapshot();
-    return snapshot->TrySave(SavePathOf(name));
+    // The copy being replaced becomes the backup only when this level
+    // would load it; the test stays quiet, the refusal is no news here.
+    return snapshot->TrySave(SavePathOf(name), [this](const SceneSnapshot& previous) {
+        return CheckSnapshot(previous, false);
+    });
 }
 
 bool SceneController::SaveAs(std::string_view name) {
@@ -148,7 +153,9 @@ bool SceneController::IsBusyForAutosave() const {
 
 bool SceneController::LoadSnapshotFile(std::string_view name) {
     modeOnePending_ = false;
-    std::shared_ptr<SceneSnapshot> snapshot = SceneSnapshot::LoadFromFile(SavePathOf(name));
+    std::shared_ptr<SceneSnapshot> snapshot = SceneSnapshot::LoadFromFile(
+        SavePathOf(name),
+        [this](const SceneSnapshot& candidate) { return CheckSnapshot(candidate, true); });
     const bool loaded = snapshot != nullptr && LoadSnapshot(*snapshot);
     soundDirector_->ResetPlayedOnce();
     return loaded;
@@ -164,7 +171,7 @@ bool SceneController::LoadNumberedSnapshot(int n) {
     // damaged start state leaves the scene as it was rather than empty.
     std::shared_ptr<SceneSnapshot> snapshot = SceneSnapshot::LoadFromResource(StartStateName(n));
     bool loaded = false;
-    if (snapshot != nullptr && level_ != nullptr && CheckSnapshot(*snapshot)) {
+    if (snapshot != nullptr && level_ != nullptr && CheckSnapshot(*snapshot, true)) {
         LoadLevel(level_);
         loaded = LoadSnapshot(*snapshot);
     }
@@ -249,9 +256,10 @@ void SceneController::SettleMovingRecords(SceneSnapshot& snapshot) const {
 
 // ---- Rebuild ---------------------------------------------------------------------------
 
-bool SceneController::CheckSnapshot(const SceneSnapshot& snapshot) const {
+bool SceneController::CheckSnapshot(const SceneSnapshot& snapshot, bool report) const {
     if (level_ == nullptr) {
-        engine::Debug::LogError(std::string(kNoLevel));
+        if (report)
+            engine::Debug::LogError(std::string(kNoLevel));
         return false;
     }
     // Everything is checked before anything changes, so a bad snapshot
@@ -260,8 +268,10 @@ bool SceneController::CheckSnapshot(const SceneSnapshot& snapshot) const {
     std::vector<const NodeDefinition*> seen;
     std::vector<const NodeDefinition*> held;
     auto fail = [&](const NodeSnapshot& record, std::string_view what) {
-        engine::Debug::LogError(Place(snapshot, record) + kDroppedRecord1.data() + record.NodeId +
-                                std::string(what) + std::string(kNotApplied));
+        if (report) {
+            engine::Debug::LogError(Place(snapshot, record) + kDroppedRecord1.data() +
+                                    record.NodeId + std::string(what) + std::string(kNotApplied));
+        }
         return false;
     };
     for (const std::shared_ptr<NodeSnapshot>& record : snapshot.Nodes) {
@@ -275,6 +285,10 @@ bool SceneController::CheckSnapshot(const SceneSnapshot& snapshot) const {
             return fail(*record,
                         std::string(kOffBoard1) + record->Cell.Format() + std::string(kOffBoard2));
         }
+        // On the board means in a cell: applied, such a panel would be out
+        // of every cell, out of reach and out of sight.
+        if (record->OnBoard && record->Cell.IsUnset())
+            return fail(*record, kOnBoardWithoutCell);
         for (const std::vector<std::string>* ids : {&record->ContainedIds, &record->AttachedIds}) {
             for (const std::string& id : *ids) {
                 auto* inner = dynamic_cast<NodeDefinition*>(level_->ResolveId(id));
@@ -283,8 +297,11 @@ bool SceneController::CheckSnapshot(const SceneSnapshot& snapshot) const {
                 if (inner == definition)
                     return fail(*record, kHeldBySelf);
                 if (std::find(held.begin(), held.end(), inner) != held.end()) {
-                    engine::Debug::LogError(Place(snapshot, *record) + kDroppedRecord1.data() + id +
-                                            std::string(kHeldTwice) + std::string(kNotApplied));
+                    if (report) {
+                        engine::Debug::LogError(Place(snapshot, *record) + kDroppedRecord1.data() +
+                                                id + std::string(kHeldTwice) +
+                                                std::string(kNotApplied));
+                    }
                     return false;
                 }
                 held.push_back(inner);
@@ -295,7 +312,7 @@ bool SceneController::CheckSnapshot(const SceneSnapshot& snapshot) const {
 }
 
 bool SceneController::LoadSnapshot(const SceneSnapshot& snapshot) {
-    if (!CheckSnapshot(snapshot))
+    if (!CheckSnapshot(snapshot, true))
         return false;
     SceneSnapshot::NodeList records;
     for (const std::shared_ptr<NodeSnapshot>& record : snapshot.ResolvedNodes(level_)) {

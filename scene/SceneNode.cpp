@@ -11,6 +11,7 @@
 #include "content/ITransformSource.h"
 #include "content/LayerElement.h"
 #include "content/NodeDefinition.h"
+#include "content/ResourceRefElement.h"
 #include "content/NodeStateDrawable.h"
 #include "content/ReferenceDrawable.h"
 #include "content/RelationElement.h"
@@ -157,6 +158,9 @@ ContentElement* SceneNode::GetCurrentContent() {
     if (!ContentElement::SameElement(ContentUtil::FindAncestor<NodeDefinition>(content_), definition_)) {
         return nullptr;
     }
+    // A reference to the panel's resource stands for its definition, and a
+    // definition for its initial content; what it resolves to is kept.
+    if (auto* reference = dynamic_cast<ResourceRefElement*>(content_)) content_ = reference->GetParentDefinition();
     if (auto* definition = dynamic_cast<NodeDefinition*>(content_)) {
         content_ = definition->ResolveInitialContent();
     }

@@ -305,24 +305,24 @@ std::string SceneSnapshot::BackupPathOf(std::string_view path) {
     return std::string(path) + std::string(words::BackupSuffix);
 }
 
-bool SceneSnapshot::Save(std::string_view path) const {
+bool SceneSnapshot::Save(std::string_view path, const Acceptance& accept) const {
     const std::string text = ToText();
     // The store replaces a file atomically, so a crash never leaves half a
     // save; the backup answers for a copy spoilt afterwards (a sync tool, a
-    // damaged disk). Only a copy that verifies is kept, so a spoilt file
-    // never overwrites a good backup.
+    // damaged disk). Only a copy that would load is kept, so a spoilt or
+    // refused file never overwrites a good backup.
     std::string previous;
     if (SaveStore::TryReadText(path, previous)) {
         std::string_view old = WithoutByteOrderMark(previous);
-        if (old != text && HasValidChecksum(old))
+        if (old != text && IsUsable(old, SaveStore::LocationOf(path), accept))
             (void)SaveStore::WriteText(BackupPathOf(path), old);
     }
     return SaveStore::WriteText(path, text);
 }
 
-bool SceneSnapshot::TrySave(std::string_view path) const noexcept {
+bool SceneSnapshot::TrySave(std::string_view path, const Acceptance& accept) const noexcept {
     try {
-        return Save(path);
+        return Save(path, accept);
     } catch (const std::exception& error) {
         try {
             engine::Debug::Log(std::string(kNotSaved1) + std::string(path) +
@@ -340,19 +340,36 @@ bool SceneSnapshot::TrySave(std::string_view path) const noexcept {
 
 // ---- Store and resources ---------------------------------------------------------
 
-std::shared_ptr<SceneSnapshot> SceneSnapshot::LoadFromFile(std::string_view path) {
+bool SceneSnapshot::IsUsable(std::string_view text, std::string_view sourceName,
+                             const Acceptance& accept) {
+    if (!HasValidChecksum(text))
+        return false;
+    std::shared_ptr<SceneSnapshot> snapshot = Verify(text, sourceName);
+    return snapshot != nullptr && (!accept || accept(*snapshot));
+}
+
+std::shared_ptr<SceneSnapshot> SceneSnapshot::LoadFromFile(std::string_view path,
+                                                           const Acceptance& accept) {
+    // A copy the scene refuses is no better than a damaged one: either way
+    // the backup is the last good state.
+    auto usable = [&](const std::string& text, const std::string& location) {
+        std::shared_ptr<SceneSnapshot> snapshot = Verify(text, location);
+        if (snapshot != nullptr && accept && !accept(*snapshot))
+            snapshot.reset();
+        return snapshot;
+    };
     const std::string location = SaveStore::LocationOf(path);
     std::string text;
     const bool found = SaveStore::TryReadText(path, text);
     if (found) {
-        if (std::shared_ptr<SceneSnapshot> snapshot = Verify(text, location))
+        if (std::shared_ptr<SceneSnapshot> snapshot = usable(text, location))
             return snapshot;
     }
     const std::string backupPath = BackupPathOf(path);
     std::string backup;
     if (SaveStore::TryReadText(backupPath, backup)) {
         const std::string backupLocation = SaveStore::LocationOf(backupPath);
-        if (std::shared_ptr<SceneSnapshot> snapshot = Verify(backup, backupLocation)) {
+        if (std::shared_ptr<SceneSnapshot> snapshot = usable(backup, backupLocation)) {
             engine::Debug::LogWarning(std::string(kUsedBackup1) + location +
                                       std::string(kUsedBackup2) + backupLocation);
             return snapshot;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,19 +121,27 @@ public:
 
     // ---- Store and resources ----------------------------------------------
 
+    // Whether the scene would take a snapshot that verified and read: the
+    // checksum only tells that the text is as the game wrote it, not that
+    // the level still takes it. An empty test takes everything.
+    using Acceptance = std::function<bool(const SceneSnapshot&)>;
+
     // Writes the text under the path in the save-file store, which replaces
-    // the file atomically; a previous copy that verifies is first kept under
-    // the backup path. Whether the file was replaced. Raises what the XML
-    // writer raises for ids it cannot write.
-    bool Save(std::string_view path) const;
+    // the file atomically; a previous copy that verifies, reads and passes
+    // the test is first kept under the backup path, so a copy the scene
+    // refuses never replaces a good backup. Whether the file was replaced.
+    // Raises what the XML writer raises for ids it cannot write.
+    bool Save(std::string_view path, const Acceptance& accept = {}) const;
     // Save, with any error caught and reported in one log line; whether the
     // file was replaced.
-    bool TrySave(std::string_view path) const noexcept;
+    bool TrySave(std::string_view path, const Acceptance& accept = {}) const noexcept;
 
-    // The save file verified and read, or null (with a log line naming the
-    // file). When the file is damaged the backup copy is tried, and the log
-    // says which copy was used. A missing file gives null with one line.
-    static std::shared_ptr<SceneSnapshot> LoadFromFile(std::string_view path);
+    // The save file verified, read and passed by the test, or null (with a
+    // log line naming the file). When the file is damaged or refused the
+    // backup copy is tried, and the log says which copy was used. A missing
+    // file gives null with one line.
+    static std::shared_ptr<SceneSnapshot> LoadFromFile(std::string_view path,
+                                                       const Acceptance& accept = {});
     // The text resource verified and read, or null; the resource is unloaded.
     static std::shared_ptr<SceneSnapshot> LoadFromResource(std::string_view path);
     // The text verified and read, or null with one error line naming the
@@ -166,6 +175,11 @@ public:
     static bool TryParseMode(std::string_view text, SceneMode& mode);
 
 private:
+    // Whether the text verifies, reads and passes the test (any line the
+    // read logs names the source).
+    static bool IsUsable(std::string_view text, std::string_view sourceName,
+                         const Acceptance& accept);
+
     // While reading: whether the root's attributes were valid.
     bool attributesRead_ = false;
 };

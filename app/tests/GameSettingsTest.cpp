@@ -286,6 +286,15 @@ TEST(GameSettingsFileTest, DamagedFilesGiveDefaultsOrFieldDefaults) {
         {"language beyond the table", head + "<GameSettingsData><Language>42</Language>"
                                              "</GameSettingsData>",
          true, {0, {1.0f, 1.0f}, true, -1}, 1, "42"},
+        {"a volume that is not a number", head + "<GameSettingsData><Volumes><float>0.5</float>\n<float>NaN"
+                                                 "</float></Volumes></GameSettingsData>",
+         true, {0, {0.5f, 1.0f}, true, -1}, 1, "line 2"},
+        {"a volume above full", head + "<GameSettingsData><Volumes><float>5</float><float>0.5</float>"
+                                       "</Volumes></GameSettingsData>",
+         true, {0, {1.0f, 0.5f}, true, -1}, 1, "\"5\" is outside 0 to 1; using 1"},
+        {"a volume below silence", head + "<GameSettingsData><Volumes><float>0.5</float><float>-3</float>"
+                                          "</Volumes></GameSettingsData>",
+         true, {0, {0.5f, 0.0f}, true, -1}, 1, "\"-3\" is outside 0 to 1; using 0"},
         {"unknown field", head + "<GameSettingsData><Extra><a>1</a></Extra><Progress> 8 "
                                  "</Progress><Option> 0 </Option></GameSettingsData>",
          true, {8, {1.0f, 1.0f}, false, -1}, 0, ""},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "app/tests/SaveFolderFixture.h"
 #include "content/ContentElement.h"
 #include "content/tests/support/ReplicatedContent.h"
+#include "engine/Debug.h"
 #include "engine/Player.h"
 
 namespace game {
@@ -63,6 +66,9 @@ TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
         {"release 1 2x\n", 1, "release X Y"},
         {"\n\nwait -5\n", 3, "milliseconds"},
         {"wait 1.5\n", 1, "milliseconds"},
+        {"wait 86400001\n", 1, "from 0 to 86400000"},
+        {"wait 2147483647\n", 1, "milliseconds"},
+        {"wait 99999999999\n", 1, "milliseconds"},
         {"wait\n", 1, "milliseconds"},
         {"save ../escape\n", 1, "slot name"},
         {"load a b\n", 1, "slot name"},
@@ -462,6 +468,98 @@ TEST_F(HeadlessPlayerTest, ContentThatFailsToLoadEndsTheRunWithTheFileNamed) {
     options_.content = folder_ / "nowhere";
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(err_.str().find("nowhere"), std::string::npos) << err_.str();
+}
+
+// What a content author gets wrong must show: each mistake is reported with
+// the file that names what is wrong, and the run fails, also when the fault
+// only shows while playing (a page or an image loaded when first drawn).
+TEST_F(HeadlessPlayerTest, ContentMistakesAreReportedWithTheNamingFileAndFailTheRun) {
+    const std::filesystem::path demo = std::string(GAME_SOURCE_DIR) + "/data/resources";
+    const std::filesystem::path content = folder_ / "content-copy";
+    std::filesystem::copy(demo, content, std::filesystem::copy_options::recursive);
+    options_.content = content;
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string level = read(content / "content" / "main.xml");
+    const std::string boardSounds = read(content / "content" / "sounds" / "board.xml");
+    // The line of a text in a document, as the reports count them.
+    auto lineOf = [](const std::string& text, const std::string& what) {
+        const std::size_t at = text.find(what);
+        return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    const std::string referenceAt = "main.xml, line " + lineOf(level, "to=\"door-open\"") + ": ";
+    const std::string clipAt = "board.xml, line " + lineOf(boardSounds, "clip=\"board/pick-1.wav\"") + ": ";
+    const std::string imageAt = "main.xml, line " + lineOf(level, "<board-image id=\"decor-daylight\"") + ": ";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string fragment;
+    };
+    const std::filesystem::path mainXml = content / "content" / "main.xml";
+    const Case cases[] = {
+        {"a reference to nothing",
+         [&] {
+             std::string text = level;
+             const std::string from = "to=\"door-open\"";
+             text.replace(text.find(from), from.size(), "to=\"door-opef\"");
+             std::ofstream(mainXml, std::ios::trunc) << text;
+         },
+         referenceAt + "the reference \"door-opef\" names no element"},
+        {"a missing sound clip", [&] { std::filesystem::remove(content / "sounds" / "board" / "pick-1.wav"); },
+         clipAt + "the sound clip \"board/pick-1.wav\" is missing"},
+        {"a missing board image", [&] { std::filesystem::remove(content / "board" / "daylight-top.png"); },
+         imageAt + "board image \"decor-daylight\": the image \"art/board/daylight-top.png\" is missing"},
+        {"a missing sheet page", [&] { std::filesystem::remove(content / "sheets" / "demo" / "0.png"); },
+         "sheets/demo/0 is missing or unreadable, named at "},
+        {"a corrupt sheet page",
+         [&] { std::ofstream(content / "sheets" / "demo" / "1.png", std::ios::trunc) << "not a picture"; },
+         "sheets/demo/1 is missing or unreadable, named at "},
+    };
+    options_.script = std::string(GAME_SOURCE_DIR) + "/data/scripts/demo.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        engine::LogCapture log;
+        EXPECT_EQ(Run(), 1) << err_.str();
+        // Met while starting, the player reports it itself; met while
+        // playing, the log has it.
+        EXPECT_TRUE(log.Contains(c.fragment, engine::LogLevel::Error) || err_.str().find(c.fragment) != std::string::npos)
+            << err_.str();
+        std::filesystem::remove_all(content);
+        std::filesystem::copy(demo, content, std::filesystem::copy_options::recursive);
+        for (const char* save : {"autosave.xml", "autosave.xml.bak", "hall-moved.xml"}) std::filesystem::remove(folder_ / save);
+    }
+}
+
+TEST_F(HeadlessPlayerTest, TheStartSaysWhatBecameOfTheAutosave) {
+    options_.script.clear();
+    ASSERT_EQ(Run(), 0) << err_.str();
+    EXPECT_EQ(err_.str().find("autosave"), std::string::npos) << "no autosave, nothing said: " << err_.str();
+
+    std::filesystem::create_directories(folder_ / "autosave.xml");
+    ASSERT_EQ(Run(), 0) << err_.str();
+    EXPECT_NE(err_.str().find("autosave.xml is not a file; play starts from the beginning"), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(err_.str().find("resumes"), std::string::npos) << err_.str();
+    std::filesystem::remove(folder_ / "autosave.xml");
+
+    // A damaged autosave is an error of the start-up, reported with its
+    // reason; nothing says play resumes from it.
+    WriteFile("autosave.xml", "<?xml version=\"1.0\"?><snapshot/>");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(err_.str().find("autosave.xml: the checksum does not match"), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find("resumes"), std::string::npos) << err_.str();
+}
+
+TEST_F(HeadlessPlayerTest, TheScriptsOwnTextIsQuotedWithoutRawControlBytes) {
+    EXPECT_EQ(RunScript("wait 10\ndraw h\x1b[2Jall\n"), 1);
+    EXPECT_NE(err_.str().find("h\\x1b[2Jall"), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find('\x1b'), std::string::npos);
+    EXPECT_EQ(RunScript("jump\x07 1\n"), 1);
+    EXPECT_EQ(err_.str().find('\x07'), std::string::npos);
+    EXPECT_NE(err_.str().find("jump\\x07"), std::string::npos) << err_.str();
 }
 
 // A large game: the demo's panels, variants and board images copied with ids

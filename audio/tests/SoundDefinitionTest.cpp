@@ -125,7 +125,7 @@ TEST_F(SoundDefinitionTest, ListsAndSetsHoldDefinitionsOfAnyKindAsChildren) {
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(Ids(set->GetItems()), (std::vector<std::string>{"wind"}));
     // The unknown item is passed over whole; its siblings still read.
-    EXPECT_TRUE(log.Contains("Not a sound definition: thunder (line 5)"));
+    EXPECT_TRUE(log.Contains("line 5: Not a sound definition: thunder"));
 }
 
 TEST_F(SoundDefinitionTest, AListRefusesOtherChildren) {
@@ -134,8 +134,8 @@ TEST_F(SoundDefinitionTest, AListRefusesOtherChildren) {
         const char* message;
     };
     const Case cases[] = {
-        {"<sound-list id=\"l\" format=\"1\"><third/></sound-list>", "Child refused at line 1"},
-        {"<sound-set id=\"s\" format=\"1\">text</sound-set>", "Not a child of a sound definition: Text \"\" (line 1)"},
+        {"<sound-list id=\"l\" format=\"1\"><third/></sound-list>", "line 1: Child refused"},
+        {"<sound-set id=\"s\" format=\"1\">text</sound-set>", "line 1: Not a child of a sound definition: Text \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);

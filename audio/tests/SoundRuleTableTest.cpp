@@ -184,7 +184,7 @@ TEST_F(SoundRuleTableTest, ARuleThatDoesNotReadIsLeftOutAndTheTableReadsOn) {
     ASSERT_EQ(table->GetRules().size(), 1u);
     EXPECT_EQ(table->GetRules()[0]->GetId(), "kept");
     EXPECT_EQ(table->GetChildren().size(), 1u);
-    EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 3"));
+    EXPECT_TRUE(log.Contains("line 3: Missing or invalid attributes"));
 }
 
 TEST_F(SoundRuleTableTest, OtherChildrenFailTheTable) {
@@ -193,8 +193,8 @@ TEST_F(SoundRuleTableTest, OtherChildrenFailTheTable) {
         const char* message;
     };
     const Case cases[] = {
-        {"<sound-rules><music/></sound-rules>", "Child refused at line 1: Element \"music\" inside \"sound-rules\""},
-        {"<sound-rules>text</sound-rules>", "Not a sound rule: Text \"\" (line 1)"},
+        {"<sound-rules><music/></sound-rules>", "line 1: Child refused: Element \"music\" inside \"sound-rules\""},
+        {"<sound-rules>text</sound-rules>", "line 1: Not a sound rule: Text \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);

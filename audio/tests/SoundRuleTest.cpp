@@ -106,7 +106,7 @@ TEST_F(SoundRuleTest, ARuleNeedsVolumeAndPanButNotItsIdOrMarker) {
     LogCapture log;
     EXPECT_EQ(ReadRule("pan=\"0.5\""), nullptr);
     EXPECT_EQ(ReadRule("volume=\"1\""), nullptr);
-    EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 1"));
+    EXPECT_TRUE(log.Contains("line 1: Missing or invalid attributes"));
     auto reader = ReaderOn("<sound volume=\"1\" pan=\"0.5\"/>");
     auto bare = std::make_shared<SoundRule>();
     EXPECT_TRUE(bare->ReadElement(reader));

@@ -69,8 +69,8 @@ TEST_F(ChildListReaderTest, CommentsAndListAttributesAreLoggedAndPassedOver) {
     auto items = ChildListReader::ReadChildArray<Item>(reader);
     EXPECT_EQ(Names(items), (std::vector<std::string>{"a"}));
     EXPECT_EQ(log.Count(), 2);
-    EXPECT_TRUE(log.Contains("The attributes of an array element are not read (line 1)"));
-    EXPECT_TRUE(log.Contains("Not a list item: Comment \"\" (line 2)"));
+    EXPECT_TRUE(log.Contains("line 1: The attributes of an array element are not read"));
+    EXPECT_TRUE(log.Contains("line 2: Not a list item: Comment \"\""));
 }
 
 TEST_F(ChildListReaderTest, ItemWithoutAResultIsLoggedAndPassedOverWhole) {
@@ -91,7 +91,7 @@ TEST_F(ChildListReaderTest, ItemWithoutAResultIsLoggedAndPassedOverWhole) {
     auto items = ChildListReader::ReadChildList<Item>(reader, factory);
     EXPECT_EQ(Names(items), (std::vector<std::string>{"last"}));
     EXPECT_EQ(Place(reader), "EndElement items");
-    EXPECT_TRUE(log.Contains("A list item could not be read (line 1)"));
+    EXPECT_TRUE(log.Contains("line 1: A list item could not be read"));
     EXPECT_EQ(ContentElement::FindById("inner"), nullptr) << "the unknown item's content was not read";
 }
 

@@ -62,7 +62,9 @@ TEST_F(CompositeElementTest, AHiddenOrMissingThirdElementDrawsNothing) {
     engine::LogCapture log;
     EXPECT_TRUE(DrawableElement::Collect(*missing, Matrix4x4::identity(), false, 1, 0, 0)->empty());
     EXPECT_TRUE(DrawableElement::Collect(*missing, Matrix4x4::identity(), false, 1, 0, 0)->empty());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "said once";
+    // The composite's own line and the reference's, each said once.
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains("the reference \"nothing\" names no element", engine::LogLevel::Error));
 
     EXPECT_EQ(ReadDrawable(R"(<composite id="c" )" + std::string(testing::kDrawableBase) +
                            R"( first="x" second="y"/>)"),

@@ -69,7 +69,7 @@ TEST_F(ConditionElementTest, AnUnknownConditionIsConsumedWholeAndTheListGoesOn) 
     EXPECT_EQ(group->GetConditions()[0]->GetId(), "a");
     EXPECT_EQ(group->GetConditions()[1]->GetId(), "b");
     EXPECT_EQ(ContentElement::FindById("inner"), nullptr);
-    EXPECT_TRUE(log.Contains("Not a condition element: maybe (line 4)"));
+    EXPECT_TRUE(log.Contains("line 4: Not a condition element: maybe"));
 
     // The factory itself leaves the reader on the item's end tag.
     auto reader = ReaderOn("<maybe id=\"m\" format=\"1\"><condition/><x/></maybe>");
@@ -215,7 +215,7 @@ TEST_F(ConditionElementTest, ExpressionProblemsAreReportedWithTheirLine) {
         {"lit &amp;", "an operand is missing after '&'"},
         {"lit | dark", "\"dark\" names no condition"},
         {"(lit | open", "'(' is not closed"},
-        {"lit)", "')' has no matching '('"},
+        {"lit)", "the text \")\" after a complete operand is ignored"},
     };
     for (const Case& c : cases) {
         LogCapture log;

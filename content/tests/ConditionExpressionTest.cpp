@@ -96,8 +96,6 @@ TEST(ConditionExpression, MalformedTextsEvaluateFalseAndSayWhy) {
         {"(a & b", "'(' is not closed"},
         {"(a | (b)", "'(' is not closed"},
         {"(", "'(' is not closed"},
-        {"a)", "')' has no matching '('"},
-        {"(a)) | b", "')' has no matching '('"},
     };
     // Every name true, and every negation tried: nothing malformed holds.
     ConditionNameTable all{{"a", true}, {"b", true}};
@@ -126,11 +124,28 @@ TEST(ConditionExpression, MissingOperandsAreFalseAtTheNodeToo) {
 }
 
 TEST(ConditionExpression, IgnoredTextIsReportedButKeepsTheTree) {
-    ConditionExpression e = ConditionExpression::Parse("a !b");
-    EXPECT_TRUE(e.IsWellFormed());
-    ASSERT_EQ(e.GetProblems().size(), 1u);
-    EXPECT_EQ(e.GetProblems()[0], "the text \"!b\" after a complete operand is ignored");
-    EXPECT_TRUE(e.Evaluate({{"a", true}, {"b", true}}));
+    // A stray ')' after a complete operand is text like any other: "a)" and
+    // "(a))" are a, and "(a)) | b" stops before the '|'.
+    struct Case {
+        const char* text;
+        const char* ignored;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"a !b", "!b", "a"},
+        {"a)", ")", "a"},
+        {"(a))", ")", "(a)"},
+        {"(a)) | b", ") | b", "(a)"},
+    };
+    for (const Case& c : cases) {
+        ConditionExpression e = ConditionExpression::Parse(c.text);
+        EXPECT_TRUE(e.IsWellFormed()) << c.text;
+        ASSERT_EQ(e.GetProblems().size(), 1u) << c.text;
+        EXPECT_EQ(e.GetProblems()[0], std::string("the text \"") + c.ignored + "\" after a complete operand is ignored");
+        EXPECT_EQ(e.GetRoot()->ToString(), c.tree) << c.text;
+        EXPECT_TRUE(e.Evaluate({{"a", true}, {"b", false}})) << c.text;
+        EXPECT_FALSE(e.Evaluate({{"a", false}, {"b", true}})) << c.text;
+    }
 }
 
 TEST(ConditionExpression, CheckNamesEveryUnknownNameOnce) {
@@ -180,6 +195,29 @@ TEST(ConditionExpression, ConditionTextEvaluatesTheTree) {
     EXPECT_EQ(e.GetText(), "a | b");
     EXPECT_TRUE(evaluator.Evaluate(e, {{"b", true}}));
     EXPECT_FALSE(evaluator.Evaluate(e, {{"b", false}}));
+}
+
+// The second evaluator reads the text itself and must agree with the tree
+// on every well-formed text; an empty text is true for it.
+TEST(ConditionExpression, TheTextEvaluatorAgreesWithTheTree) {
+    const char* texts[] = {"a & b | c", "a | b & c", "!a & b", "(!a) & b", "((a))", "a b", "!missing",
+                           "(a | b) & !(c & (a | !b))", "a)", "(a)) | b", "  c  "};
+    ConditionText evaluator;
+    for (const char* text : texts) {
+        const ConditionExpression tree = ConditionExpression::Parse(text);
+        for (int bits = 0; bits < 8; ++bits) {
+            ConditionNameTable names{{"a", (bits & 1) != 0}, {"b", (bits & 2) != 0}, {"c", (bits & 4) != 0}};
+            EXPECT_EQ(evaluator.EvaluateText(text, names), tree.Evaluate(names)) << text << " bits " << bits;
+        }
+    }
+    EXPECT_TRUE(evaluator.EvaluateText("", {}));
+    EXPECT_TRUE(evaluator.EvaluateText(" \t", {}));
+    EXPECT_EQ(ConditionText::OperandText("  (a & (b)) | c"), "(a & (b))");
+    EXPECT_EQ(ConditionText::OperandText("lamp & d"), "lamp");
+    EXPECT_EQ(ConditionText::PeekOperator(" |a"), '|');
+    EXPECT_TRUE(ConditionText::IsOperatorChar(')'));
+    EXPECT_FALSE(evaluator.EvaluateOperand("", {{"a", true}}));
+    EXPECT_TRUE(evaluator.EvaluateOperand("(a | b)", {{"b", true}}));
 }
 
 }  // namespace

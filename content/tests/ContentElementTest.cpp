@@ -138,7 +138,7 @@ TEST_F(ContentElementTest, MissingNamesAndIdsAreGenerated) {
     EXPECT_FALSE(noId.ReadElement(reader));
     EXPECT_EQ(noId.GetId(), "gate#" + engine::FormatInt(before.ids + 1));
     EXPECT_EQ(ContentElement::FindById(noId.GetId()), &noId) << "registered all the same";
-    EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 1"));
+    EXPECT_TRUE(log.Contains("line 1: Missing or invalid attributes"));
 
     // The counters go on across loads.
     ContentElement::ClearRegistry();

@@ -118,11 +118,21 @@ TEST_F(ContentLoadJobTest, TheBundledDemoLevelLoads) {
     ASSERT_TRUE(file) << "the demo level is missing";
     std::stringstream text;
     text << file.rdbuf();
+    // The demo's own item kinds, not the probe items of the other tests.
+    for (List list : {List::ListB, List::ListC, List::BoardImages, List::Variants}) {
+        DocumentElement::SetItemFactory(list, {});
+    }
     LogCapture log;
     ASSERT_TRUE(Load(text.str()));
     ASSERT_NE(job_->GetResult(), nullptr);
     EXPECT_EQ(job_->GetResult()->GetName(), "demo-level");
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    // Without the game's behaviours registered (the scene's start-up does
+    // that) its bindings have none; nothing else is reported.
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.level == LogLevel::Info) continue;
+        EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
+        EXPECT_NE(line.text.find("no behaviour class named"), std::string::npos) << line.text;
+    }
 }
 
 TEST_F(ContentLoadJobTest, AContentErrorOnTheWorkerEndsTheLoadWithoutAResult) {
@@ -162,7 +172,8 @@ TEST_F(ContentLoadJobTest, DocumentsWithoutAUsableRootGiveNoResultAndOneErrorLin
         ASSERT_TRUE(Load(c.text));
         EXPECT_FALSE(job_->IsBusy());
         EXPECT_EQ(job_->GetResult(), nullptr);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        // The loader's one line, after whatever the reader said of the cause.
+        EXPECT_GE(log.Count(LogLevel::Error), 1);
         EXPECT_TRUE(log.Contains(c.errorFragment, LogLevel::Error));
     }
 }
@@ -177,7 +188,7 @@ TEST_F(ContentLoadJobTest, AfterAFailedRootNoNestedElementIsTakenForTheRoot) {
         Level("") + "\n  </panels>\n</level>\n";
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(job_->GetResult(), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("level.xml, line 1: the document root could not be read: level", LogLevel::Error));
     EXPECT_FALSE(log.Contains("line 3: reading the document root"));
 }
 
@@ -218,7 +229,10 @@ TEST_F(ContentLoadJobTest, LoadNowReadsOnTheCallingThread) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(ContentElement::FindById("g1"), root->GetListC()[0].get());
     EXPECT_EQ(ContentLoadJob::LoadNow("<level id=\"l\" format=\"1\"/>", "bad.xml"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the synchronous load reports at information level";
+    // The loader's own line stays at information level there; the reader's
+    // reason is an error like any content error.
+    EXPECT_TRUE(log.Contains("bad.xml, line 1: the document root could not be read: level", LogLevel::Info));
+    EXPECT_TRUE(log.Contains("bad.xml, line 1: Missing or invalid attributes", LogLevel::Error));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(DocumentElementTest, EachRequiredAttributeFailsTheRootWhenMissing) {
         text.erase(at, text.find('"', at + key.size()) + 1 - at);
         LogCapture log;
         EXPECT_EQ(Read(text), nullptr);
-        EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 1", LogLevel::Info));
+        EXPECT_TRUE(log.Contains("line 1: Missing or invalid attributes", LogLevel::Error));
     }
 }
 
@@ -168,8 +168,8 @@ TEST_F(DocumentElementTest, ReadRootRefusesAnyNodeButALevelElement) {
     // A processing instruction carries the root's name: either test alone
     // must refuse it.
     const Case cases[] = {
-        {"<panels id=\"x\" format=\"1\"/>", "must start with a \"level\" element, not with Element \"panels\" (line 1)"},
-        {"<?level version?><level/>", "not with ProcessingInstruction \"level\" (line 1)"},
+        {"<panels id=\"x\" format=\"1\"/>", "must start with a \"level\" element, not with Element \"panels\""},
+        {"<?level version?><level/>", "not with ProcessingInstruction \"level\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -179,7 +179,8 @@ TEST_F(DocumentElementTest, ReadRootRefusesAnyNodeButALevelElement) {
         }
         EXPECT_EQ(DocumentElement::ReadRoot(reader), nullptr);
         EXPECT_EQ(log.Count(), 1);
-        EXPECT_TRUE(log.Contains(c.message, LogLevel::Info));
+        EXPECT_TRUE(log.Contains(c.message, LogLevel::Error));
+        EXPECT_TRUE(log.Contains("test.xml, line 1: The content document", LogLevel::Error));
     }
 }
 
@@ -189,14 +190,14 @@ TEST_F(DocumentElementTest, AnUnknownChildOrLooseTextFailsTheRoot) {
         const char* message;
     };
     const Case cases[] = {
-        {"<doors/>\n", "Child refused at line 3: Element \"doors\" inside \"level\""},
-        {"loose text\n", "Unexpected node in level: Text \"\" (line 2)"},
+        {"<doors/>\n", "line 3: Child refused: Element \"doors\" inside \"level\""},
+        {"loose text\n", "line 2: Unexpected node in level: Text \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         LogCapture log;
         EXPECT_EQ(Read(Level(c.children)), nullptr);
-        EXPECT_TRUE(log.Contains(c.message, LogLevel::Info));
+        EXPECT_TRUE(log.Contains(c.message, LogLevel::Error));
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(DocumentElementTest, WithoutAnItemKindTheItemsAreReportedAndLeftOut) {
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->GetListC().empty());
     EXPECT_EQ(Names(root->GetListB()), (std::vector<std::string>{"b1"}));
-    EXPECT_TRUE(log.Contains("No element kind reads the items of \"list-c\" yet: item (line 3)"));
+    EXPECT_TRUE(log.Contains("line 3: No element kind reads the items of \"list-c\" yet: item"));
     EXPECT_EQ(log.Count(), 4);  // two items, each with the list's own line
 }
 

@@ -126,7 +126,7 @@ TEST_F(DrawableElementTest, AListLeavesOutUnknownAndFailedItemsAndReadsOn) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->GetId(), "a");
     EXPECT_EQ(items[1]->GetId(), "c") << "the items after an unknown or failed one are still read";
-    EXPECT_TRUE(log.Contains("line 3: picture")) << "the unknown name with its line";
+    EXPECT_TRUE(log.Contains("line 3: Not a drawable element: picture")) << "the unknown name with its line";
 }
 
 TEST_F(DrawableElementTest, ANodeThatIsNotAnElementEndsTheProcess) {

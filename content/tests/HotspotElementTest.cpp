@@ -215,7 +215,7 @@ TEST(HotspotReadingTest, EachRequiredAttributeFailsTheHotspotWithItsLine) {
         bool ok = true;
         ReadHotspot(attributes, ok);
         EXPECT_FALSE(ok) << "without " << name;
-        EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 2")) << "without " << name;
+        EXPECT_TRUE(log.Contains("line 2: Missing or invalid attributes")) << "without " << name;
     }
     // Everything optional may be left out.
     LogCapture log;
@@ -234,7 +234,7 @@ TEST(HotspotReadingTest, AnEasingNameOfNoCurveFailsTheHotspotAndLeavesACurve) {
     auto hotspot = ReadHotspot(attributes, ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.Contains("hotspot \"h\": no easing curve is named \"Bouncy\""));
-    EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 2"));
+    EXPECT_TRUE(log.Contains("line 2: Missing or invalid attributes"));
     // The move is built all the same and can run: it eases along a curve.
     EXPECT_EQ(&hotspot->GetEasing(), &Ease::SineInOut());
     EXPECT_FLOAT_EQ(hotspot->GetPath().Ease(0.5f), Ease::SineInOut().Evaluate(0.5f));
@@ -247,11 +247,11 @@ TEST(HotspotReadingTest, OnlyItsListsAndCommentsAreAcceptedAsChildren) {
         const char* logged;
     };
     const Case cases[] = {
-        {"\n<camera/>", "Child refused at line 3"},
+        {"\n<camera/>", "line 3: Child refused"},
         {"text", "Unexpected node in hotspot: Text"},
         {"\n<sound-targets>\n<target-sound id=\"s\" format=\"1\" first-value=\"1\" second-value=\"2\"/>\n"
          "</sound-targets>",
-         "Missing or invalid attributes at line 4"},
+         "line 4: Missing or invalid attributes"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -271,7 +271,7 @@ TEST(HotspotReadingTest, OnlyItsListsAndCommentsAreAcceptedAsChildren) {
     EXPECT_TRUE(ok);
     ASSERT_NE(hotspot->GetSoundTargets(), nullptr);
     EXPECT_EQ(hotspot->GetSoundTargets()->Count(), 1);
-    EXPECT_TRUE(log.Contains("A list item could not be read (line 2)"));
+    EXPECT_TRUE(log.Contains("line 2: A list item could not be read"));
     ContentElement::ClearRegistry();
 }
 

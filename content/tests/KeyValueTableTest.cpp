@@ -56,9 +56,9 @@ TEST(KeyValueTableTest, AnIncompleteEntryIsReportedAndSkippedAndTheTableReadsOn)
         "</values>");
     ASSERT_TRUE(table.ReadElement(reader));
     EXPECT_EQ(Entries(table.GetTable()), (TextEntries{{"kept", "yes"}}));
-    EXPECT_EQ(log.Count(LogLevel::Info), 2);
-    EXPECT_TRUE(log.Contains("A table entry needs both \"key\" and \"value\", skipped: entry (line 2)"));
-    EXPECT_TRUE(log.Contains("(line 3)"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains("line 2: A table entry needs both \"key\" and \"value\", skipped: entry"));
+    EXPECT_TRUE(log.Contains("line 3: "));
 }
 
 TEST(KeyValueTableTest, AnythingButEntriesAndCommentsFailsTheTable) {
@@ -67,8 +67,8 @@ TEST(KeyValueTableTest, AnythingButEntriesAndCommentsFailsTheTable) {
         const char* message;
     };
     const Case cases[] = {
-        {"<values><pair key=\"a\" value=\"b\"/></values>", "Not a table entry: pair (line 1)"},
-        {"<values>loose text</values>", "Not a table entry: Text \"\" (line 1)"},
+        {"<values><pair key=\"a\" value=\"b\"/></values>", "line 1: Not a table entry: pair"},
+        {"<values>loose text</values>", "line 1: Not a table entry: Text \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -110,7 +110,7 @@ TEST(NamedCollectionElementTest, ValuesAreBase10SixtyFourBitIntegers) {
     EXPECT_EQ(Entries(table.GetTable()),
               (IntEntries{{"chapters", 12}, {"big", 9007199254740993LL}, {"low", -42}}));
     EXPECT_EQ(log.Count(), 3);
-    EXPECT_TRUE(log.Contains("Not a whole number in table entry \"half\": \"1.5\", skipped (line 5)"));
+    EXPECT_TRUE(log.Contains("line 5: Not a whole number in table entry \"half\": \"1.5\", skipped"));
     EXPECT_TRUE(log.Contains("\"huge\""));
     EXPECT_TRUE(log.Contains("\"word\": \"many\""));
 }

@@ -177,14 +177,15 @@ TEST_F(LayerAndBindingTest, AStyleThatNamesNothingIsANeutralStandByLoggedAtEvery
     EXPECT_FALSE(standBy->IsFlagSet());
     EXPECT_FALSE(lost.IsStyleFlagSet());
     EXPECT_EQ(lost.GetStyleOffset().sqrMagnitude(), 0.0f);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
-    EXPECT_TRUE(log.Contains("no-such-state", engine::LogLevel::Error));
+    // One line a call, and the reference's own once.
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
+    EXPECT_TRUE(log.Contains("the reference \"no-such-state\" names no element", engine::LogLevel::Error));
 
     // A layer written without a style is flagged and asks nothing.
     LayerElement& bare = Element<LayerElement>("cellar-bare");
     EXPECT_TRUE(bare.IsStyleFlagSet());
     EXPECT_EQ(bare.GetStyleName(), "");
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
 }
 
 TEST_F(LayerAndBindingTest, LayersBoundToAVariableAreFoundInContentAndLayerOrder) {
@@ -274,10 +275,12 @@ TEST_F(LayerAndBindingTest, ParentBindingsInALoopStopWithOneLine) {
     EXPECT_EQ(log.Count(), 1);
 }
 
-TEST_F(LayerAndBindingTest, ABindingWhoseClassTheGameDoesNotHaveFailsToReadWithItsLine) {
+// A binding naming a class the game does not have reads as a binding with no
+// behaviour, with one warning naming the line so that the misspelling is seen.
+TEST_F(LayerAndBindingTest, ABindingWhoseClassTheGameDoesNotHaveReadsWithoutBehaviourAndOneWarning) {
     struct Case {
         const char* classText;
-        bool reads;
+        bool known;
         const char* className;
     };
     const Case cases[] = {
@@ -293,11 +296,18 @@ TEST_F(LayerAndBindingTest, ABindingWhoseClassTheGameDoesNotHaveFailsToReadWithI
         ScriptBinding binding;
         const bool read = ReadContentDocument(std::string("\n<binding id=\"b\" format=\"1\" class=\"") + c.classText + "\"/>",
                                               "class.xml", binding);
-        EXPECT_EQ(read, c.reads) << c.classText;
+        EXPECT_TRUE(read) << c.classText;
+        EXPECT_EQ(ContentElement::FindById("b"), &binding) << c.classText;
         EXPECT_EQ(binding.GetClassName(), c.className) << c.classText;
-        if (!c.reads) {
-            EXPECT_TRUE(log.Contains("line 2")) << c.classText << ": the failure names the line";
+        if (!c.known) {
             EXPECT_EQ(binding.ResolveBehaviour(), nullptr) << c.classText;
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.classText;
+        }
+        if (!c.known && *c.className != 0) {
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << c.classText;
+            EXPECT_TRUE(log.Contains("class.xml, line 2: Script binding \"b\": no behaviour class named",
+                                     engine::LogLevel::Warning))
+                << c.classText;
         }
     }
     // Without the attribute at all.

@@ -95,7 +95,11 @@ TEST_F(RuleContentTest, AStateVariableReadsItsValuesRulesAndConditionsIntoOneTre
     EXPECT_FALSE(open->HasAnyTarget());
     EXPECT_FALSE(door->CollectItems()[2]->HasAnyTarget());  // a rule without a target
     EXPECT_TRUE(door->Validate());
-    EXPECT_EQ(log.Count(), 0);
+    // The rule that leads nowhere is the one thing said, once, where it was
+    // written.
+    ASSERT_EQ(log.Count(), 1);
+    EXPECT_TRUE(log.Contains("test.xml, line 13: the reference \"no-such-value\" names no element",
+                             engine::LogLevel::Error));
 }
 
 TEST_F(RuleContentTest, TheDefaultValueFallsBackToTheFirstValue) {
@@ -136,7 +140,7 @@ TEST_F(RuleContentTest, ARuleWithoutAFlagOrItsModeFailsWithItsLine) {
         ASSERT_NE(value, nullptr) << a;
         EXPECT_TRUE(value->GetRules().empty()) << a;
         EXPECT_TRUE(log.Contains("line 3")) << a;
-        EXPECT_TRUE(log.Contains("A list item could not be read (line 3)")) << a;
+        EXPECT_TRUE(log.Contains("line 3: A list item could not be read")) << a;
     }
 }
 

@@ -267,7 +267,7 @@ TEST(TakersTest, BoolAcceptsOnlyTheTwoWords) {
         EXPECT_FALSE(R::TryGetBool(attributes, "v", b)) << "false although present";
         EXPECT_FALSE(b);
         EXPECT_FALSE(attributes.ContainsKey("v")) << "taken out all the same";
-        ASSERT_EQ(log.Count(engine::LogLevel::Info), 1);
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
         EXPECT_TRUE(log.Contains(std::string("(expected \"true\" or \"false\"): ") + text));
     }
 }

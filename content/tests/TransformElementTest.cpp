@@ -205,7 +205,7 @@ TEST(TransformElementReadTest, UnknownKindsSingularMatricesAndMissingAttributes)
                                            </content>)",
                                         "kinds.xml", content));
         EXPECT_EQ(content.GetTransform(), nullptr);
-        EXPECT_TRUE(log.Contains("\"spin\" at line 2")) << "the unknown kind is named with its line";
+        EXPECT_TRUE(log.Contains("line 2: Not a transform element")) << "the unknown kind is named with its line";
     }
     {
         // A view matrix must be invertible: the read stops with the element's line.
@@ -233,7 +233,7 @@ TEST(TransformElementReadTest, UnknownKindsSingularMatricesAndMissingAttributes)
                                            </content>)",
                                         "blend.xml", content));
         EXPECT_EQ(content.GetTransform(), nullptr);
-        EXPECT_TRUE(log.Contains("at line 2")) << "the blend's failure names its line";
+        EXPECT_TRUE(log.Contains("blend.xml, line 2")) << "the blend's failure names its line";
         SceneContentElement unlinked;
         EXPECT_FALSE(ReadContentDocument(R"(<content id="u" format="1" linked=""/>)", "linked.xml", unlinked));
     }

@@ -80,8 +80,9 @@ TEST(XmlContentReaderTest, FailedAttributesAreReportedAndTheChildrenNotRead) {
     probe.parseResult = false;
     EXPECT_FALSE(probe.ReadElement(reader));
     EXPECT_TRUE(probe.children.empty());
-    ASSERT_EQ(log.Count(engine::LogLevel::Info), 2);
-    EXPECT_TRUE(log.Contains("Missing or invalid attributes at line 2: Element \"probe\" read as \"probe\""));
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("test.xml, line 2: Missing or invalid attributes: Element \"probe\" read as \"probe\""));
     EXPECT_TRUE(log.Contains("Probe|(reader): 2 attribute(s) not read, the first is \"x\""));
 }
 
@@ -104,7 +105,7 @@ TEST(XmlContentReaderTest, LeftoverAttributesGiveOneLineWithCountAndFirstInDocum
     probe.take = {"kept"};
     EXPECT_TRUE(probe.ReadElement(reader)) << "leftovers are reported, not failed";
     ASSERT_EQ(log.Count(), 1);
-    EXPECT_TRUE(log.Contains("2 attribute(s) not read, the first is \"zeta\" (line 1)"));
+    EXPECT_TRUE(log.Contains("2 attribute(s) not read, the first is \"zeta\""));
 }
 
 TEST(XmlContentReaderTest, ElementOfAnotherNameIsRefused) {
@@ -139,8 +140,8 @@ TEST(XmlContentReaderTest, RefusedChildElementEndsTheReadWithTheDepthMessage) {
     EXPECT_FALSE(probe.ReadElement(reader));
     // The refused child is not consumed: its own child is offered next, and
     // its end tag, one level deeper, ends the read.
-    EXPECT_TRUE(log.Contains("Child refused at line 2: Element \"bad\" inside \"probe\""));
-    EXPECT_TRUE(log.Contains("Child refused at line 2: Element \"inner\" inside \"probe\""));
+    EXPECT_TRUE(log.Contains("line 2: Child refused: Element \"bad\" inside \"probe\""));
+    EXPECT_TRUE(log.Contains("line 2: Child refused: Element \"inner\" inside \"probe\""));
     EXPECT_TRUE(log.Contains("Reading \"probe\": end tag at depth 1, expected depth 0"));
     EXPECT_TRUE(probe.children.empty());
 }

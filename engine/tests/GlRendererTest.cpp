@@ -19,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/StencilMaterial.h"
 #include "engine/Texture2D.h"
+#include "engine/tests/AllocationCounter.h"
 #include "engine/tests/EngineFixture.h"
 #include "engine/tests/support/RenderTestSupport.h"
 
@@ -259,6 +260,101 @@ TEST_F(GlRendererTest, PicturesUploadWhenAppliedAndTheirGlTexturesGoWithThem) {
     Object::Destroy(picture);
     Draw(TargetOf(view));
     EXPECT_EQ(renderer().stats().textures, held - 1);
+}
+
+// Pixels of the middle row whose alpha lies strictly between nearly clear
+// and nearly opaque: the width of a blurred edge.
+int EdgeWidth(const Picture& p) {
+    int n = 0;
+    for (int x = 0; x < p.width; ++x) {
+        const int a = p.At(x, p.height / 2).a;
+        if (a > 8 && a < 247) ++n;
+    }
+    return n;
+}
+
+TEST_F(GlRendererTest, TheCameraBlurWidensAnEdgeWithSizeAndIterationsAndIsOffWhenDisabled) {
+    GAME_REQUIRE_GL();
+    Canvas* view = View("blurred", Color::clear(), 48);
+    Add<Image>("white half", Rect(0, 0, 24, 48), view->transform());
+    auto* blur = view->worldCamera()->gameObject()->AddComponent<CameraBlur>();
+    struct Step {
+        bool enabled;
+        float size;
+        int iterations;
+    };
+    const Step steps[] = {{false, 3.0f, 2}, {true, 0.0f, 1}, {true, 0.5f, 1}, {true, 1.0f, 1},
+                          {true, 2.0f, 1},  {true, 2.0f, 2}, {true, 3.0f, 2}};
+    std::vector<int> widths;
+    Picture widest;
+    for (const Step& step : steps) {
+        blur->set_enabled(step.enabled);
+        blur->set_blurSize(step.size);
+        blur->set_blurIterations(step.iterations);
+        widest = Draw(TargetOf(view));
+        widths.push_back(EdgeWidth(widest));
+    }
+    EXPECT_EQ(widths[0], 0) << "disabled: the edge stays sharp";
+    for (std::size_t i = 2; i < widths.size(); ++i) {
+        EXPECT_GT(widths[i], widths[i - 1]) << "step " << i << " of " << ::testing::PrintToString(widths);
+    }
+    EXPECT_GT(widest.At(1, 24).a, 200);
+    EXPECT_LT(widest.At(46, 24).a, 55);
+    EXPECT_TRUE(MatchesReference(widest, ReferenceFile("engine", "blur-size-3-twice"), 3));
+}
+
+TEST_F(GlRendererTest, TheScreenOverlayCoversOutsideItsRadiusAndFadeClosesTheHole) {
+    GAME_REQUIRE_GL();
+    // A camera onto the screen clears it white; the overlay canvas draws last.
+    GameObject::Create("screen camera")->AddComponent<Camera>()->set_backgroundColor(Color::white());
+    auto* overlayCanvas = GameObject::CreateWithRect("overlay canvas")->AddComponent<Canvas>();
+    auto* overlay = Add<Image>("overlay", Rect(0, 0, kSize, kSize), overlayCanvas->transform());
+    auto* material = Object::New<Material>(Shader::Find("UI/Screen Overlay"));
+    material->set_color(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    material->SetFloat("_Radius", 0.25f);
+    material->SetVector("_Center", Vector4(0.5f, 0.5f, 1.0f, 1.0f));
+    material->SetFloat("_Fade", 1.0f);
+    overlay->set_material(material);
+    auto* screen = Object::New<RenderTexture>(kSize, kSize, 24);
+
+    Player::RunFrame();
+    RenderScene(screen);
+    const Picture open = ReadTarget(screen);
+    EXPECT_TRUE(Near(open.At(12, 12), Color32(255, 255, 255, 255))) << "the centre is clear";
+    EXPECT_TRUE(Near(open.At(15, 12), Color32(255, 255, 255, 255)));
+    EXPECT_TRUE(Near(open.At(20, 12), Color32(0, 0, 0, 255))) << "outside the radius: covered";
+    EXPECT_TRUE(Near(open.At(0, 0), Color32(0, 0, 0, 255)));
+    EXPECT_TRUE(MatchesReference(open, ReferenceFile("engine", "screen-overlay"), 2));
+
+    material->SetFloat("_Fade", 0.5f);
+    RenderScene(screen);
+    EXPECT_TRUE(Near(ReadTarget(screen).At(12, 12), Color32(128, 128, 128, 255), 2)) << "half closed";
+    material->SetFloat("_Fade", 0.0f);
+    RenderScene(screen);
+    EXPECT_TRUE(Near(ReadTarget(screen).At(12, 12), Color32(0, 0, 0, 255))) << "closed";
+}
+
+// The renderer's own memory is counted by the render benchmark (operator
+// new): the sanitizer's malloc hooks here would count the GL driver's
+// allocations too (llvmpipe allocates inside glClear and glBufferSubData).
+// What a test can see is that a steady frame makes no new device objects.
+TEST_F(GlRendererTest, ASteadyFrameMakesNoNewDeviceObjects) {
+    GAME_REQUIRE_GL();
+    Canvas* inner = View("inner", Color::clear(), 12, -10.0f);
+    Add<Image>("green", Rect(0, 0, 6, 12), inner->transform(), Color(0.0f, 1.0f, 0.0f, 1.0f));
+    inner->worldCamera()->gameObject()->AddComponent<CameraBlur>()->set_blurSize(1.0f);
+    Canvas* view = View("steady", Color::clear());
+    auto* mask = Add<Image>("mask", Rect(2, 2, 20, 20), view->transform());
+    mask->gameObject()->AddComponent<Mask>();
+    Add<RawImage>("shown", Rect(0, 0, 24, 24), mask->transform())->set_texture(TargetOf(inner));
+    Draw(TargetOf(view));
+    const RenderStats first = renderer().stats();
+    for (int i = 0; i < 3; ++i) Draw(TargetOf(view));
+    const RenderStats& steady = renderer().stats();
+    EXPECT_EQ(steady.textures, first.textures);
+    EXPECT_EQ(steady.textures, 3) << "two render textures and the white texture";
+    EXPECT_EQ(steady.passes, 3);
+    EXPECT_EQ(steady.drawCalls, first.drawCalls);
 }
 
 }  // namespace

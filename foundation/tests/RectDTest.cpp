@@ -139,6 +139,11 @@ TEST(RectDTest, EqualityIsExactAndAnEmptyRectNeverEqualsItself) {
     EXPECT_FALSE(RectD::Empty.Equals(RectD::Empty));
     EXPECT_NE(RectD(1, 2, 3, kNaN), RectD(1, 2, 3, kNaN));
     EXPECT_EQ(RectD(kInf, 0, 0, 0), RectD(kInf, 0, 0, 0));
+    // The four numbers compare as the rectangle of them does.
+    EXPECT_TRUE(RectD(1, 2, 3, 4).Equals(1, 2, 3, 4));
+    EXPECT_FALSE(RectD(1, 2, 3, 4).Equals(1, 2, 4, 3));
+    EXPECT_TRUE(RectD(0, 0, 1, 1).Equals(-0.0, 0, 1, 1));
+    EXPECT_FALSE(RectD(1, 2, 3, kNaN).Equals(1, 2, 3, kNaN));
 }
 
 TEST(RectDTest, HashFollowsTheFieldBitPatterns) {

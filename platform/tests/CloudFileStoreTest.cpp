@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,59 @@ TEST_F(CloudFileStoreTest, WritesReadsAndReportsMissingFiles) {
     ASSERT_TRUE(store().WriteText("settings.xml", ""));
     EXPECT_EQ(store().Read("settings.xml"), "") << "an empty file exists and reads empty";
     EXPECT_EQ(FilesInScratch().size(), 2u) << "no temporary file is left behind";
+}
+
+TEST_F(CloudFileStoreTest, OpeningTheFolderRemovesOnlyStaleTemporaries) {
+    // A process id that ran and ended: no process has it now.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+
+    auto write = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+    };
+    const std::vector<std::string> stale = {"." + std::string("autosave.xml.tmp-") + dead + "-1",
+                                            "saves/.slot 3.sav.tmp-" + dead + "-12"};
+    const std::vector<std::string> kept = {
+        "autosave.xml",
+        ".autosave.xml.tmp-" + alive + "-2",      // another copy of the game is writing it
+        ".autosave.xml.tmp-" + dead,              // no counter
+        "autosave.xml.tmp-" + dead + "-1",        // no leading dot
+        ".autosave.xml.tmp-" + dead + "-1x",      // not a counter
+        ".tmp-" + dead + "-1",                    // no name
+        ".notes.tmp-abc-1",
+    };
+    for (const std::string& name : stale) write(base_ / name);
+    for (const std::string& name : kept) write(base_ / name);
+    write(scratch_ / (".outside.tmp-" + dead + "-1"));
+    fs::create_directories(base_ / (".folder.tmp-" + dead + "-3"));
+    fs::create_symlink(scratch_ / (".outside.tmp-" + dead + "-1"), base_ / (".link.tmp-" + dead + "-4"));
+
+    store().SetBaseFolder(base_);
+    EXPECT_TRUE(store().Exists("autosave.xml"));
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(base_ / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(base_ / name)) << name;
+    EXPECT_TRUE(fs::exists(scratch_ / (".outside.tmp-" + dead + "-1"))) << "outside the store's folder";
+    EXPECT_TRUE(fs::is_directory(base_ / (".folder.tmp-" + dead + "-3"))) << "a folder is no temporary file";
+    EXPECT_TRUE(fs::is_symlink(base_ / (".link.tmp-" + dead + "-4"))) << "a link is neither followed nor removed";
+
+    long pid = 0;
+    EXPECT_TRUE(CloudFileStore::IsTemporaryName(".a.tmp-42-7", pid));
+    EXPECT_EQ(pid, 42);
+    EXPECT_FALSE(CloudFileStore::IsTemporaryName(".a.tmp-0-7", pid));
+}
+
+TEST_F(CloudFileStoreTest, AFolderUnderASaveNameIsNoFile) {
+    fs::create_directories(base_ / "autosave.xml");
+    EXPECT_FALSE(store().Exists("autosave.xml"));
+    EXPECT_TRUE(store().IsNonFile("autosave.xml"));
+    EXPECT_FALSE(store().IsNonFile("settings.xml")) << "nothing there at all";
+    ASSERT_TRUE(store().WriteText("settings.xml", "s"));
+    EXPECT_FALSE(store().IsNonFile("settings.xml"));
 }
 
 TEST_F(CloudFileStoreTest, RefusesNamesThatWouldLeaveTheFolder) {

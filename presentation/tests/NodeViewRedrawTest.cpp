@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/DrawRecord.h"
+#include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/Image.h"
@@ -339,6 +340,17 @@ TEST_F(NodeViewRedrawTest, NestedViewsRenderThroughCamerasLaidOutInTheViewsRow) 
         EXPECT_EQ(root->pivot(), Vector2(0, 0));
         EXPECT_EQ(root->sizeDelta(), Vector2(350, 350));
     }
+    // Blurred by the record's nested blur x 0.7, one iteration outside the
+    // content layer, through the shell's blur shader.
+    for (int i : {0, 1, 2}) {
+        const float blur[] = {0.5f, 0.25f, 0.25f};
+        auto* effect = cams[i]->GetComponent<engine::CameraBlur>();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->enabled());
+        EXPECT_FLOAT_EQ(effect->blurSize(), blur[i] * 0.7f);
+        EXPECT_EQ(effect->blurIterations(), 1);
+        EXPECT_EQ(effect->blurShader(), services.ViewCameraSetting());
+    }
     // The outer camera shows "inside" and the inner view's image.
     auto* outerRoot = cams[0]->transform()->GetChild(0)->GetChild(0);
     ASSERT_EQ(outerRoot->childCount(), 2);
@@ -383,6 +395,8 @@ TEST_F(NodeViewRedrawTest, TheNodesOwnRenderShowsTheFrameMirrorShrunkAboutTheCen
     EXPECT_EQ(mirror->transform()->parent(), root);
     EXPECT_TRUE(mirror->gameObject()->activeSelf());
     EXPECT_EQ(view->GetFrameMirrorFrame(), engine::Time::frameCount());
+    EXPECT_EQ(cam->GetComponent<engine::CameraBlur>()->blurIterations(), 2) << "two in the content layer";
+    EXPECT_FLOAT_EQ(cam->GetComponent<engine::CameraBlur>()->blurSize(), 4.0f * 0.7f);
 
     // The shadow's image lies in the content layer, with no sibling index
     // taken from the view's items, and is tinted.
@@ -416,6 +430,7 @@ TEST_F(NodeViewRedrawTest, AMaskTextureListRendersThroughAnUnblurredCamera) {
     StencilGraphicB* image = view->NestedPool().Get();
     view->NestedPool().ReleaseUnused();
     EXPECT_EQ(image->material()->GetTexture(ViewServices::MaskTexturePropertyId()), maskCamera->targetTexture());
+    EXPECT_FALSE(maskCamera->GetComponent<engine::CameraBlur>()->enabled()) << "the mask texture is not blurred";
 }
 
 // --- bounds

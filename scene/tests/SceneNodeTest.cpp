@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/HotspotElement.h"
+#include "content/ResourceRefElement.h"
 #include "content/ScriptBinding.h"
 #include "engine/Debug.h"
 #include "presentation/NodeView.h"
@@ -107,6 +109,14 @@ TEST_F(SceneNodeTest, ContentOfAnotherPanelIsNeverShown) {
     EXPECT_EQ(a.GetContentRelations().size(), 6u);
     a.SetContent(nullptr);
     EXPECT_EQ(a.GetCurrentContent(), nullptr);
+    // A reference to the panel's resource stands for its definition in turn.
+    auto reference = std::make_shared<ResourceRefElement>();
+    def("a")->AddChild(reference);
+    EXPECT_EQ(reference->GetParentDefinition(), def("a"));
+    a.SetContent(reference.get());
+    EXPECT_EQ(a.GetCurrentContent(), Find<ContentElement>("a-shut"));
+    EXPECT_EQ(a.GetContent(), Find<ContentElement>("a-shut"));
+    EXPECT_EQ(ResourceRefElement().GetParentDefinition(), nullptr);
 }
 
 TEST_F(SceneNodeTest, SetContentNotifiesSetThenChanged) {

@@ -263,6 +263,16 @@ TEST_F(SavesTest, ABadSnapshotLeavesTheSceneAsItWas) {
          [](SceneSnapshot& s) { s.Nodes[0]->ContainedIds.push_back("hall"); }, "holds itself"},
         {"a panel held twice", [](SceneSnapshot& s) { s.Nodes[5]->AttachedIds.push_back("key"); },
          "more than one"},
+        {"a panel on the board in no cell",
+         [](SceneSnapshot& s) {
+             for (const auto& record : s.Nodes) {
+                 if (record->OnBoard) {
+                     record->Cell = CellCoord::Unset;
+                     return;
+                 }
+             }
+         },
+         "on the board but in no cell"},
     };
     for (const Case& c : cases) {
         std::shared_ptr<SceneSnapshot> snapshot = controller_->CaptureSnapshot();
@@ -480,12 +490,44 @@ TEST_F(SavesTest, AMissingOrDamagedSaveLeavesTheSceneUnchanged) {
     EXPECT_TRUE(log.Contains(CloudSaveStatus::LocationOf("slot-6.xml"), LogLevel::Error));
 }
 
+TEST_F(SavesTest, ASaveTheSceneRefusesFallsBackToItsBackupAndNeverReplacesIt) {
+    BuildBoard();
+    const std::string good = Capture();
+    const std::string autosave = controller_->SavePathOf(SceneController::AutosaveName());
+    ASSERT_TRUE(controller_->CaptureSnapshot()->Save(SceneSnapshot::BackupPathOf(autosave)));
+    // A checksum that verifies around a cell no board has.
+    std::shared_ptr<SceneSnapshot> refused = controller_->CaptureSnapshot();
+    refused->Nodes[0]->Cell = CellCoord(7, -3);
+    ASSERT_TRUE(refused->Save(autosave));
+    controller_->LoadLevel(level_.get());
+
+    LogCapture log;
+    EXPECT_TRUE(controller_->StartPlay(true));
+    EXPECT_EQ(Capture(), good);
+    EXPECT_TRUE(log.Contains("not on the board", LogLevel::Error));
+    EXPECT_TRUE(log.Contains(CloudSaveStatus::LocationOf(SceneSnapshot::BackupPathOf(autosave)), LogLevel::Warning));
+
+    // The next autosave replaces the refused file, which does not become
+    // the backup: the good copy stays.
+    Place("spare", {0, 1});
+    ASSERT_TRUE(controller_->Autosave());
+    std::string backup;
+    ASSERT_TRUE(CloudSaveStatus::TryReadText(SceneSnapshot::BackupPathOf(autosave), backup));
+    EXPECT_EQ(backup, good);
+    // A good autosave replaced in turn does become the backup.
+    const std::string second = Capture();
+    controller_->SetFocusNode(&node("hall"));
+    ASSERT_TRUE(controller_->Autosave());
+    ASSERT_TRUE(CloudSaveStatus::TryReadText(SceneSnapshot::BackupPathOf(autosave), backup));
+    EXPECT_EQ(backup, second);
+}
+
 TEST_F(SavesTest, StartPlayResumesFromTheAutosave) {
     BuildBoard();
     ASSERT_TRUE(controller_->Autosave());
     const std::string saved = Capture();
     controller_->LoadLevel(level_.get());
-    controller_->StartPlay(true);
+    EXPECT_TRUE(controller_->StartPlay(true));
     EXPECT_EQ(Capture(), saved);
     EXPECT_EQ(StackAt({1, 0}), (std::vector<std::string>{"attic", "cellar"}));
     EXPECT_EQ(controller_->GetFocusedNode(), &node("cellar"));
