@@ -14,12 +14,18 @@ AssetManifest AssetManifest::Read(std::string_view text, const std::string& sour
         throw engine::XmlException("a manifest's root element must be <" + std::string(RootElement) + ">",
                                    sourceName, reader.LineNumber());
     }
-    while (reader.Read()) {
+    bool more = reader.Read();
+    while (more) {
         if (reader.NodeType() == engine::XmlNodeType::Element && reader.LocalName() == NameElement) {
             const int line = reader.LineNumber();
             std::string name = reader.ReadElementContentAsString();
             if (name.empty()) throw engine::XmlException("an empty resource name", sourceName, line);
             manifest.names.push_back(std::move(name));
+            // The read stands on the node after the name already: the next
+            // name when nothing lies between them.
+            more = !reader.Eof();
+        } else {
+            more = reader.Read();
         }
     }
     return manifest;

@@ -32,7 +32,12 @@ void GameManager::ShowMenu(bool open) {
         menu->SetOpen(open);
     }
     // (The menu panel slides in or out here once slide panels exist.)
-    if (!open && Controller() != nullptr) StartResumeWait(ResumeDelaySeconds);
+    // A closed menu leaves the scene paused for the resume wait: the menu
+    // flag's own resume would otherwise let the scene run at once.
+    if (!open && Controller() != nullptr) {
+        Controller()->SetPaused(true);
+        StartResumeWait(ResumeDelaySeconds);
+    }
 }
 
 void GameManager::ToggleMenu() {

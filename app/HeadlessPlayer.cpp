@@ -314,7 +314,10 @@ private:
 
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
         mixer_ = mixer;
+        // The settings' volumes set the exposed groups; the menu's snapshot
+        // lowers the groups below them, which the volumes leave to it.
         engine::AudioMixerGroup* music = mixer->AddGroup("Music");
+        engine::AudioMixerGroup* tracks = mixer->AddGroup("Tracks", music);
         engine::AudioMixerGroup* effects = mixer->AddGroup("Effects");
         engine::AudioMixerGroup* interface = mixer->AddGroup("Interface");
         engine::AudioMixerGroup* scene = mixer->AddGroup("Scene", effects);
@@ -324,14 +327,14 @@ private:
         mixer->ExposeParameter(std::string(GameManager::InterfaceVolumeParameter), interface);
         engine::AudioMixerSnapshot* closed = mixer->AddSnapshot("MenuClosed");
         engine::AudioMixerSnapshot* open = mixer->AddSnapshot("MenuOpen");
-        open->SetGroupVolume(music, MenuMusicDb);
+        open->SetGroupVolume(tracks, MenuMusicDb);
         open->SetGroupVolume(scene, MenuSceneDb);
 
         engine::GameObject* musicObject = Keep(engine::GameObject::Create("TitleMusic"));
         auto* titleMusic = musicObject->AddComponent<engine::AudioSource>();
         titleMusic->set_clip(Clip(TitleMusicPath));
         titleMusic->set_loop(true);
-        titleMusic->set_outputAudioMixerGroup(music);
+        titleMusic->set_outputAudioMixerGroup(tracks);
 
         // Made inactive so that its Awake, which takes the audio sources of
         // its object, runs once the scene's references are set.
@@ -367,8 +370,13 @@ private:
     CreditsRoll* MakeCredits(const char* name) {
         engine::GameObject* go = Keep(engine::GameObject::CreateWithRect(name));
         go->AddComponent<engine::RawImage>();
+        static_cast<engine::RectTransform*>(go->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         for (const char* style : {"Default", "Heading"}) {
             engine::GameObject* line = engine::GameObject::CreateWithRect(style, go->transform());
+            // A line spans the roll across.
+            auto* band = static_cast<engine::RectTransform*>(line->transform());
+            band->set_anchorMin({0.0f, 0.5f});
+            band->set_anchorMax({1.0f, 0.5f});
             auto* text = line->AddComponent<engine::Text>();
             text->set_font(Localizer::CurrentFont());
         }

@@ -1,13 +1,14 @@
 // The GL renderer drawing a frame of the four-panel board at 1280 x 720
 // through SDL's offscreen driver (Mesa's llvmpipe), beside an empty frame
 // (clear and present) in the same run. Each panel is a 350-pixel masked view
-// on the screen canvas with three layers of two sprite lists of three sprites
-// from one page texture and a frame border; one panel is lifted: its shadow
-// is the panel's own sprites rendered by a blurred camera into a render
+// on the board canvas with three layers of two sprite lists of three sprites
+// from one page texture and a frame of four strips. One panel is lifted: its
+// shadow is the panel's sprites rendered by a blurred camera into a render
 // texture and drawn under it tinted black, as the nested view cameras do.
 // Reported per frame: GL draw calls, texture binds, the runs of distinct
-// texture/material/stencil state (the fewest draw calls the lists allow) and
-// heap allocations (counted through the replaced global operator new).
+// texture/material/stencil state (the fewest draw calls the lists allow; the
+// blur adds six quads of its own) and heap allocations (counted through the
+// replaced global operator new; the GL driver's C allocations are its own).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -140,9 +141,14 @@ void BuildBoard() {
         auto* view = Add<engine::Image>("view", canvas->transform(), x, y, kView, kView);
         view->gameObject()->AddComponent<engine::Mask>()->set_showMaskGraphic(false);
         Content(view->transform(), frames);
-        auto* border = Add<engine::Image>("frame", view->transform(), 0, 0, kView, kView);
-        border->set_type(engine::Image::Type::Sliced);
-        border->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.8f));
+        // The frame: four strips along the view's edges.
+        const float strip = 12.0f;
+        const float edges[4][4] = {{0, 0, kView, strip}, {0, kView - strip, kView, strip},
+                                   {0, strip, strip, kView - 2 * strip}, {kView - strip, strip, strip, kView - 2 * strip}};
+        for (const auto& e : edges) {
+            Add<engine::Image>("frame", view->transform(), e[0], e[1], e[2], e[3])
+                ->set_color(engine::Color(0.9f, 0.85f, 0.7f, 1.0f));
+        }
     }
 }
 

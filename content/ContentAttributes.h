@@ -41,10 +41,8 @@ public:
 
     // The text of the untaken attribute of that name, or null.
     const std::string* Find(std::string_view name) const {
-        for (const Entry& e : Entries()) {
-            if (!e.taken && *e.name == name) return e.text;
-        }
-        return nullptr;
+        const Entry* e = Locate(name);
+        return e != nullptr ? e->text : nullptr;
     }
     bool ContainsKey(std::string_view name) const { return Find(name) != nullptr; }
     // Raises std::out_of_range when absent.
@@ -57,13 +55,13 @@ public:
     bool Remove(std::string_view name) { return Take(name) != nullptr; }
     // Takes the attribute out and gives its text, or null when absent.
     const std::string* Take(std::string_view name) {
-        for (Entry& e : Entries()) {
-            if (!e.taken && *e.name == name) {
-                e.taken = true;
-                return e.text;
-            }
-        }
-        return nullptr;
+        Entry* e = Locate(name);
+        if (e == nullptr) return nullptr;
+        e->taken = true;
+        // Takers mostly go in the order the attributes are written: the next
+        // search starts after this one.
+        next_ = static_cast<std::size_t>(e - Entries().begin()) + 1;
+        return e->text;
     }
 
     // The attributes not taken yet.
@@ -101,6 +99,25 @@ private:
         Entry* base = overflow_.empty() ? const_cast<Entry*>(inline_.data()) : const_cast<Entry*>(overflow_.data());
         return {base, base + count_};
     }
+    // Names are unique (a repeated attribute is malformed XML, and Set
+    // replaces), so where the search starts changes only how soon it ends.
+    Entry* Locate(std::string_view name) const {
+        const Span all = Entries();
+        const std::size_t n = count_;
+        for (std::size_t k = 0, i = next_ < n ? next_ : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+            Entry& e = all.first[i];
+            if (!e.taken && SameName(*e.name, name)) return &e;
+        }
+        return nullptr;
+    }
+    static bool SameName(const std::string& a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
     void Append(Entry entry) {
         if (overflow_.empty() && count_ < kInline) {
             inline_[count_++] = entry;
@@ -113,6 +130,7 @@ private:
 
     std::array<Entry, kInline> inline_{};
     std::size_t count_ = 0;
+    std::size_t next_ = 0;  // where the next search starts
     std::vector<Entry> overflow_;
     std::vector<std::unique_ptr<std::string>> owned_;
 };

@@ -23,46 +23,21 @@ namespace words = ContentVocabulary;
 // copy of an id is made.
 class IdTable {
 public:
-    ContentElement* Find(std::string_view id) const {
-        if (slots_.empty()) return nullptr;
-        const std::size_t hash = Hash(id);
-        for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.element == nullptr) return nullptr;
-            if (slot.element != Tombstone() && slot.hash == hash && slot.key == id) return slot.element;
-        }
+    ContentElement* Find(std::string_view id) {
+        Flush();
+        const Slot* slot = Locate(id);
+        return slot != nullptr ? slot->element : nullptr;
     }
 
-    // The id maps to the element from now on, the key viewing key.
-    void Set(std::string_view key, ContentElement* element) {
-        Reserve();
-        const std::size_t hash = Hash(key);
-        Slot* free = nullptr;
-        for (std::size_t i = Home(hash);; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.element == nullptr) {
-                if (free == nullptr) {
-                    free = &slot;
-                    ++used_;
-                }
-                break;
-            }
-            if (slot.element == Tombstone()) {
-                if (free == nullptr) free = &slot;
-                continue;
-            }
-            if (slot.hash == hash && slot.key == key) {
-                slot.key = key;
-                slot.element = element;
-                return;
-            }
-        }
-        *free = Slot{hash, key, element};
-        ++size_;
-    }
+    // The id maps to the element from now on, the key viewing key. Entries
+    // wait in document order until the table is next asked anything, then
+    // go in together with the slots they land in fetched ahead: a document
+    // registers its elements as it is read and looks them up only later.
+    void Set(std::string_view key, ContentElement* element) { pending_.push_back({Hash(key), key, element}); }
 
     // Takes the id out when it maps to the element.
     void Erase(std::string_view id, const ContentElement* element) {
+        Flush();
         if (Slot* slot = Locate(id); slot != nullptr && slot->element == element) {
             slot->element = Tombstone();
             --size_;
@@ -72,6 +47,7 @@ public:
     // The entry of the id, when it maps to the element, keys from now on the
     // view given (the same text, held elsewhere).
     bool Rekey(std::string_view id, const ContentElement* element, std::string_view key) {
+        Flush();
         Slot* slot = Locate(id);
         if (slot == nullptr || slot->element != element) return false;
         slot->key = key;
@@ -79,6 +55,7 @@ public:
     }
 
     void Clear() {
+        pending_.clear();
         slots_.clear();
         mask_ = 0;
         size_ = 0;
@@ -108,11 +85,49 @@ private:
         }
     }
 
-    // Room for one more, the table at most half full counting tombstones.
-    void Reserve() {
-        if ((used_ + 1) * 2 <= slots_.size()) return;
+    void Flush() {
+        if (pending_.empty()) return;
+        Reserve(pending_.size());
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (i + kAhead < pending_.size()) __builtin_prefetch(&slots_[Home(pending_[i + kAhead].hash)], 1);
+            Insert(pending_[i]);
+        }
+        pending_.clear();
+    }
+
+    void Insert(const Slot& entry) {
+        Slot* free = nullptr;
+        for (std::size_t i = Home(entry.hash);; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.element == nullptr) {
+                if (free == nullptr) {
+                    free = &slot;
+                    ++used_;
+                }
+                break;
+            }
+            if (slot.element == Tombstone()) {
+                if (free == nullptr) free = &slot;
+                continue;
+            }
+            if (slot.hash == entry.hash && slot.key == entry.key) {
+                // In place of the element registered before, whose id the
+                // key may view: the key now views the new one's.
+                slot.key = entry.key;
+                slot.element = entry.element;
+                return;
+            }
+        }
+        *free = entry;
+        ++size_;
+    }
+
+    // Room for more entries, the table at most half full counting tombstones.
+    void Reserve(std::size_t more) {
+        if ((used_ + more) * 2 <= slots_.size()) return;
         std::size_t capacity = 64;
-        while (capacity < (size_ + 1) * 4) capacity *= 2;
+        while (capacity < (size_ + more) * 2 + 2) capacity *= 2;
         std::vector<Slot> old(capacity);
         old.swap(slots_);
         mask_ = capacity - 1;
@@ -128,6 +143,7 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::vector<Slot> pending_;
     std::size_t mask_ = 0;
     std::size_t size_ = 0;
     std::size_t used_ = 0;  // slots not null: entries and tombstones
@@ -208,8 +224,6 @@ void ContentElement::OnFinalState() {}
 void ContentElement::Register() {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    // In place of any element registered before, whose id the key may view:
-    // the key now views this one's.
     registry.elements.Set(id_, this);
     registered_ = true;
     ++registry.registrations;

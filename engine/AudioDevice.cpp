@@ -1,6 +1,8 @@
 #include "engine/AudioDevice.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -136,6 +138,28 @@ void SDLCALL DeviceCallback(void* /*userdata*/, Uint8* stream, int length) {
     AudioDevice::Render(std::span<float>(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float)));
 }
 
+// While SDL looks for a device, the sound libraries below it (ALSA's among
+// them) print their own lines on standard error when there is none; the
+// game says in one line what became of the sound instead.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
 void ClearSlots(State& state) {
     for (Slot& slot : state.slots) {
         for (int i = 0; i < slot.count; ++i) slot.voices[static_cast<std::size_t>(i)].samples.reset();
@@ -153,7 +177,12 @@ void ClearSlots(State& state) {
 bool AudioDevice::Open() {
     State& state = TheState();
     if (state.device != 0) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int initialised = 0;
+    {
+        QuietStandardError quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (initialised != 0) {
         Debug::LogWarning(std::string("Sound: no audio device (") + SDL_GetError() + "); the game runs silent");
         return false;
     }
@@ -172,8 +201,11 @@ bool AudioDevice::Open() {
     SDL_AudioSpec obtained{};
     // Float stereo is always what the callback sees: SDL converts for a
     // device that wants another format; only the rate may differ.
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID device = 0;
+    {
+        QuietStandardError quiet;
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    }
     if (device == 0) {
         Debug::LogWarning(std::string("Sound: the audio device could not be opened (") + SDL_GetError() +
                           "); the game runs silent");

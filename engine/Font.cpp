@@ -124,17 +124,18 @@ Font* Font::FindSystemFont(std::string_view pattern) {
 }
 
 Font* Font::Load(std::string_view resourcePath) {
-    auto& cache = ResourceFonts();
-    if (auto it = cache.find(resourcePath); it != cache.end() && it->second) return it->second.Get();
     if (!Resources::CheckPath(resourcePath)) return nullptr;
     const std::filesystem::path base = Resources::root() / std::filesystem::path(std::string(resourcePath));
+    // By file, so a new resources root gives its own fonts.
+    auto& cache = ResourceFonts();
+    if (auto it = cache.find(base.string()); it != cache.end() && it->second) return it->second.Get();
     for (const char* extension : {".ttf", ".otf", ".ttc"}) {
         std::filesystem::path candidate = base;
         candidate += extension;
         std::error_code error;
         if (!std::filesystem::is_regular_file(candidate, error)) continue;
         Font* font = CreateFromFile(candidate);
-        if (font != nullptr) cache[std::string(resourcePath)] = font;
+        if (font != nullptr) cache[base.string()] = font;
         return font;
     }
     Debug::LogError("Font: no font file for resource \"" + std::string(resourcePath) + "\"");

@@ -32,7 +32,7 @@ struct GpuVertex {
     float r, g, b, a;
 };
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -46,38 +46,40 @@ void main() {
 }
 )";
 
-constexpr const char* kTexturedShader = R"(#version 330 core
+constexpr const char* kTexturedShader = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_mainTex;
-uniform float u_alphaClip;
 out vec4 o_color;
 void main() {
     vec4 c = texture(u_mainTex, v_uv) * v_color;
-    if (c.a < u_alphaClip) discard;
+#ifdef ALPHA_CLIP
+    if (c.a < 0.001) discard;
+#endif
     o_color = c;
 }
 )";
 
-constexpr const char* kTintMaskShader = R"(#version 330 core
+constexpr const char* kTintMaskShader = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_mainTex;
 uniform sampler2D u_maskTex;
 uniform vec4 u_tint;
 uniform float u_hasMask;
-uniform float u_alphaClip;
 out vec4 o_color;
 void main() {
     vec4 c = texture(u_mainTex, v_uv) * v_color;
     c.rgb = mix(c.rgb, u_tint.rgb, u_tint.a);
     if (u_hasMask > 0.5) c.a *= texture(u_maskTex, v_uv).a;
-    if (c.a < u_alphaClip) discard;
+#ifdef ALPHA_CLIP
+    if (c.a < 0.001) discard;
+#endif
     o_color = c;
 }
 )";
 
-constexpr const char* kOverlayShader = R"(#version 330 core
+constexpr const char* kOverlayShader = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_mainTex;
@@ -85,7 +87,6 @@ uniform float u_radius;
 uniform vec4 u_center;
 uniform vec4 u_scale;
 uniform float u_fade;
-uniform float u_alphaClip;
 out vec4 o_color;
 void main() {
     float d = length((v_uv - u_center.xy) * u_center.zw);
@@ -93,13 +94,15 @@ void main() {
     float cover = smoothstep(u_radius, u_radius + edge, d);
     vec4 c = texture(u_mainTex, v_uv * u_scale.zw + u_scale.xy) * v_color;
     c.a *= mix(1.0, cover, clamp(u_fade, 0.0, 1.0));
-    if (c.a < u_alphaClip) discard;
+#ifdef ALPHA_CLIP
+    if (c.a < 0.001) discard;
+#endif
     o_color = c;
 }
 )";
 
 // Seven taps of a Gaussian of one tap's standard deviation, u_step apart.
-constexpr const char* kBlurShader = R"(#version 330 core
+constexpr const char* kBlurShader = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_mainTex;
@@ -119,13 +122,16 @@ void main() {
 )";
 
 enum ProgramId { kTextured, kTintMask, kOverlay, kBlur, kProgramCount };
+// Each draw program comes twice: without and with the alpha clip of stencil
+// writers. A discard in the shader keeps llvmpipe (and many GPUs) off their
+// fast paths, so only the draws that need it pay for it.
+enum ClipVariant { kNoClip, kClip, kClipCount };
 
 struct Program {
     GLuint id = 0;
     GLint viewSize = -1;
     GLint mainTex = -1;
     GLint maskTex = -1;
-    GLint alphaClip = -1;
     GLint tint = -1;
     GLint hasMask = -1;
     GLint radius = -1;
@@ -220,7 +226,7 @@ int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
 struct GlRenderer::Impl {
     bool ready = false;
     bool failed = false;
-    Program programs[kProgramCount];
+    Program programs[kProgramCount][kClipCount];
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -278,9 +284,10 @@ struct GlRenderer::Impl {
     }
 
     // --- device objects ---
-    GLuint Compile(GLenum type, const char* source, const char* what) {
+    GLuint Compile(GLenum type, const char* source, const char* what, bool clip = false) {
         const GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &source, nullptr);
+        const char* parts[3] = {"#version 330 core\n", clip ? "#define ALPHA_CLIP\n" : "", source};
+        glShaderSource(s, 3, parts, nullptr);
         glCompileShader(s);
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -294,9 +301,9 @@ struct GlRenderer::Impl {
         return s;
     }
 
-    bool Link(Program& p, const char* fragment, const char* what) {
+    bool Link(Program& p, const char* fragment, const char* what, bool clip) {
         const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, "vertex");
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+        const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what, clip);
         if (vs == 0 || fs == 0) {
             if (vs != 0) glDeleteShader(vs);
             if (fs != 0) glDeleteShader(fs);
@@ -319,7 +326,6 @@ struct GlRenderer::Impl {
         p.viewSize = glGetUniformLocation(p.id, "u_viewSize");
         p.mainTex = glGetUniformLocation(p.id, "u_mainTex");
         p.maskTex = glGetUniformLocation(p.id, "u_maskTex");
-        p.alphaClip = glGetUniformLocation(p.id, "u_alphaClip");
         p.tint = glGetUniformLocation(p.id, "u_tint");
         p.hasMask = glGetUniformLocation(p.id, "u_hasMask");
         p.radius = glGetUniformLocation(p.id, "u_radius");
@@ -351,10 +357,12 @@ struct GlRenderer::Impl {
             failed = true;
             return false;
         }
-        const bool linked = Link(programs[kTextured], kTexturedShader, "textured") &&
-                            Link(programs[kTintMask], kTintMaskShader, "tint and mask") &&
-                            Link(programs[kOverlay], kOverlayShader, "screen overlay") &&
-                            Link(programs[kBlur], kBlurShader, "blur");
+        bool linked = Link(programs[kBlur][kNoClip], kBlurShader, "blur", false);
+        for (int clip = 0; clip < kClipCount && linked; ++clip) {
+            linked = Link(programs[kTextured][clip], kTexturedShader, "textured", clip != 0) &&
+                     Link(programs[kTintMask][clip], kTintMaskShader, "tint and mask", clip != 0) &&
+                     Link(programs[kOverlay][clip], kOverlayShader, "screen overlay", clip != 0);
+        }
         if (!linked) {
             failed = true;
             Destroy();
@@ -416,9 +424,11 @@ struct GlRenderer::Impl {
             glDeleteTextures(1, &s.texture);
         }
         scratch.clear();
-        for (Program& p : programs) {
-            if (p.id != 0) glDeleteProgram(p.id);
-            p = Program{};
+        for (auto& variants : programs) {
+            for (Program& p : variants) {
+                if (p.id != 0) glDeleteProgram(p.id);
+                p = Program{};
+            }
         }
         if (vao != 0) glDeleteVertexArrays(1, &vao);
         if (quadVao != 0) glDeleteVertexArrays(1, &quadVao);
@@ -432,7 +442,9 @@ struct GlRenderer::Impl {
     void Forget() {
         textures.clear();
         scratch.clear();
-        for (Program& p : programs) p = Program{};
+        for (auto& variants : programs) {
+            for (Program& p : variants) p = Program{};
+        }
         vao = vertexBuffer = indexBuffer = quadVao = quadBuffer = whiteTexture = 0;
         vertexCapacity = indexCapacity = 0;
         ready = false;
@@ -708,7 +720,6 @@ struct GlRenderer::Impl {
         BindVao(quadVao);
         BindTexture(0, name);
         if (p.viewSize >= 0) glUniform2f(p.viewSize, 1.0f, 1.0f);
-        if (p.alphaClip >= 0) glUniform1f(p.alphaClip, -1.0f);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.drawCalls;
     }
@@ -726,8 +737,8 @@ struct GlRenderer::Impl {
         SetStencil(StencilState{});
         BindFramebuffer(a->framebuffer);
         SetViewport(0, 0, w, h);
-        DrawQuad(programs[kTextured], target.name);
-        const Program& p = programs[kBlur];
+        DrawQuad(programs[kTextured][kNoClip], target.name);
+        const Program& p = programs[kBlur][kNoClip];
         for (int i = 0; i < blur.iterations; ++i) {
             const float spacing = blur.size * static_cast<float>(1 + i);
             UseProgram(p);
@@ -740,7 +751,7 @@ struct GlRenderer::Impl {
         }
         BindFramebuffer(target.framebuffer);
         SetViewport(0, 0, target.width, target.height);
-        DrawQuad(programs[kTextured], a->texture);
+        DrawQuad(programs[kTextured][kNoClip], a->texture);
         SetBlend(true);
     }
 
@@ -780,7 +791,9 @@ struct GlRenderer::Impl {
 
     void DrawRun(const DrawCommand& c, int firstIndex, int indexCount, float viewWidth, float viewHeight) {
         const ShaderKind kind = KindOf(c.material);
-        const Program& p = programs[ProgramFor(kind)];
+        // A stencil writer marks only where its graphic shows.
+        const bool writes = c.stencil.enabled && c.stencil.op != StencilOp::Keep;
+        const Program& p = programs[ProgramFor(kind)][writes ? kClip : kNoClip];
         UseProgram(p);
         SetStencil(c.stencil);
         Texture* main = kind == ShaderKind::UnlitColor ? nullptr
@@ -794,9 +807,6 @@ struct GlRenderer::Impl {
         BindTexture(0, mainName);
         if (mask != nullptr) BindTexture(1, maskName);
         glUniform2f(p.viewSize, viewWidth, viewHeight);
-        // A stencil writer marks only where its graphic shows.
-        const bool writes = c.stencil.enabled && c.stencil.op != StencilOp::Keep;
-        glUniform1f(p.alphaClip, writes ? 0.001f : -1.0f);
         if (kind == ShaderKind::UiTintMask) {
             const Color tint = c.material->GetColor(tintId);
             glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
@@ -976,7 +986,7 @@ void GlRenderer::Blit(Texture& source, RenderTexture* destination, const Materia
     m.SetStencil(StencilState{});
     // A copy: material values are not applied yet.
     (void)material;
-    m.DrawQuad(m.programs[kTextured], name);
+    m.DrawQuad(m.programs[kTextured][kNoClip], name);
     m.SetBlend(true);
     m.CheckErrors("a blit");
 }

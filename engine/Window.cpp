@@ -213,6 +213,9 @@ void Window::HandleEvent(const void* sdlEvent) {
         if (key != KeyCode::None) Input::SetKey(key, e.type == SDL_KEYDOWN);
         break;
     }
+    case SDL_TEXTINPUT:
+        Input::AddText(e.text.text);
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -139,7 +139,8 @@ struct XmlReader::Impl {
         int line = 0;
         std::string name;
         std::string value;
-        std::vector<Attribute> attributes;  // grows only, like the pool
+        // Its attributes: attributePool[attributeBegin, + attributeCount).
+        std::size_t attributeBegin = 0;
         int attributeCount = 0;
 
         void Reset(XmlNodeType kind, int nodeDepth, int nodeLine) {
@@ -149,20 +150,14 @@ struct XmlReader::Impl {
             line = nodeLine;
             name.clear();
             value.clear();
+            attributeBegin = 0;
             attributeCount = 0;
-        }
-        Attribute& AddAttribute() {
-            if (attributeCount == static_cast<int>(attributes.size())) attributes.emplace_back();
-            Attribute& a = attributes[static_cast<std::size_t>(attributeCount++)];
-            a.name.clear();
-            a.value.clear();
-            return a;
         }
     };
 
     // The reader feeds libxml2's push parser this much text at a time and
     // hands out the nodes each stretch gives before it feeds the next.
-    static constexpr std::size_t kChunkSize = 4 * 1024;
+    static constexpr std::size_t kChunkSize = 8 * 1024;
 
     std::string owned;
     std::string_view text;
@@ -180,6 +175,10 @@ struct XmlReader::Impl {
     // pool[queued] is the text or CDATA node still being gathered when
     // gathering is set.
     std::vector<Node> pool;
+    // The attributes of the pool's nodes, one after another; it grows only,
+    // so its strings keep their buffers too.
+    std::vector<Attribute> attributePool;
+    std::size_t attributesUsed = 0;
     std::size_t head = 0;
     std::size_t queued = 0;
     bool gathering = false;
@@ -321,6 +320,20 @@ struct XmlReader::Impl {
 
     // ---- the node queue ----
 
+    Attribute& AddAttribute(Node& node) {
+        if (node.attributeCount == 0) node.attributeBegin = attributesUsed;
+        if (attributesUsed == attributePool.size()) attributePool.emplace_back();
+        Attribute& a = attributePool[attributesUsed++];
+        ++node.attributeCount;
+        a.name.clear();
+        a.value.clear();
+        return a;
+    }
+
+    const Attribute& AttributeOf(const Node& node, int index) const {
+        return attributePool[node.attributeBegin + static_cast<std::size_t>(index)];
+    }
+
     Node& NextSlot() {
         if (queued == pool.size()) pool.emplace_back();
         return pool[queued];
@@ -429,7 +442,7 @@ struct XmlReader::Impl {
         QualifiedName(node.name, prefix, localName);
         // Namespace declarations first, as the runtime's reader lists them.
         for (int i = 0; i < namespaceCount; ++i) {
-            Attribute& a = node.AddAttribute();
+            Attribute& a = s.AddAttribute(node);
             a.name = "xmlns";
             if (namespaces[2 * i] != nullptr) {
                 a.name.push_back(':');
@@ -440,7 +453,7 @@ struct XmlReader::Impl {
         bool preserve = !s.preserveSpace.empty() && s.preserveSpace.back();
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** at = attributes + 5 * i;
-            Attribute& a = node.AddAttribute();
+            Attribute& a = s.AddAttribute(node);
             QualifiedName(a.name, at[1], at[0]);
             const char* begin = reinterpret_cast<const char*>(at[3]);
             const char* end = reinterpret_cast<const char*>(at[4]);
@@ -649,6 +662,7 @@ struct XmlReader::Impl {
         if (gathering && queued != 0) std::swap(pool[0], pool[queued]);
         head = 0;
         queued = 0;
+        attributesUsed = 0;
         while (queued == 0 && !Failed() && !finished) {
             const std::size_t size = std::min(kChunkSize, text.size() - fed);
             const bool last = fed + size >= text.size();
@@ -762,7 +776,7 @@ XmlNodeType XmlReader::NodeType() const {
 
 const std::string& XmlReader::Name() const {
     const Impl& s = *impl_;
-    return s.attributeIndex >= 0 ? s.current->attributes[static_cast<std::size_t>(s.attributeIndex)].name
+    return s.attributeIndex >= 0 ? s.AttributeOf(*s.current, s.attributeIndex).name
                                  : s.current->name;
 }
 
@@ -774,7 +788,7 @@ std::string_view XmlReader::LocalName() const {
 
 const std::string& XmlReader::Value() const {
     const Impl& s = *impl_;
-    return s.attributeIndex >= 0 ? s.current->attributes[static_cast<std::size_t>(s.attributeIndex)].value
+    return s.attributeIndex >= 0 ? s.AttributeOf(*s.current, s.attributeIndex).value
                                  : s.current->value;
 }
 
@@ -801,7 +815,7 @@ int XmlReader::AttributeCount() const {
 std::optional<std::string> XmlReader::GetAttribute(std::string_view name) const {
     const Impl::Node& node = *impl_->current;
     for (int i = 0; i < node.attributeCount; ++i) {
-        const Impl::Attribute& a = node.attributes[static_cast<std::size_t>(i)];
+        const Impl::Attribute& a = impl_->AttributeOf(node, i);
         if (a.name == name) return a.value;
     }
     return std::nullopt;

@@ -592,3 +592,33 @@ TEST_F(HeadlessPlayerTest, AMainDocumentOfSeveralMegabytesLoadsThroughTheStartUp
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The whole game headless: the title, a chapter jump from the menu, a save
+// and a load by name, the finale played to the ending, the credits, and the
+// restart into the title and the prologue again.
+TEST_F(HeadlessPlayerTest, FromTheTitleThroughAChapterJumpAndTheEndingToTheCreditsAndTheRestart) {
+    ASSERT_EQ(RunScript("chapter 3\nwait 600\nsave mine\nchapter finale\nwait 600\nload mine\nwait 600\n"
+                        "chapter finale\nwait 600\npress 350 385\nrelease 350 385\nwait 3000\n"
+                        "wait 2000\nwait 12000\n"),
+              0)
+        << err_.str();
+    EXPECT_NE(err_.str().find("ms of title"), std::string::npos) << err_.str();
+    EXPECT_EQ(Board("start"), kDarkHall);
+    EXPECT_EQ(Board("step 1: chapter 3").substr(0, 11), "mode board\n");
+    EXPECT_NE(Board("step 1: chapter 3").find("variant chapter: chapter3\n"), std::string::npos);
+    EXPECT_EQ(Board("step 4: chapter finale").substr(0, 13), "mode closeup\n");
+    EXPECT_EQ(Board("step 6: load mine"), Board("step 3: save mine"));
+    const std::string ending = Board("step 12: wait 3000");
+    EXPECT_EQ(ending.substr(0, 12), "mode ending\n");
+    EXPECT_NE(ending.find("variant chapter: finale\n"), std::string::npos);
+    // The credits roll over the ending; closing them restarts the game: the
+    // title plays again over the level's start.
+    EXPECT_EQ(Board("step 13: wait 2000").substr(0, 12), "mode ending\n");
+    EXPECT_EQ(Board("step 14: wait 12000"), kDarkHall);
+}
+
+}  // namespace
+}  // namespace game

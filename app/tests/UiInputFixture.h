@@ -21,7 +21,7 @@
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
-#include "engine/tests/EngineFixture.h"
+#include "engine/tests/UiFixture.h"
 
 namespace game {
 
@@ -78,38 +78,28 @@ private:
     }
 };
 
-class UiInputTest : public engine::EngineTest {
+// The engine's UI fixture (an overlay canvas on a 400 x 300 screen) with a
+// raycaster on the canvas and the event system's object.
+class UiInputTest : public engine::UiTest {
 protected:
     void SetUp() override {
-        engine::EngineTest::SetUp();
-        engine::Screen::SetSize(400, 300);
+        engine::UiTest::SetUp();
         EventJournal::journal = &journal;
         EventJournal::noteUpdates = false;
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
         system = events->AddComponent<engine::EventSystem>();
         module = events->AddComponent<GameInputModule>();
-        canvas = engine::GameObject::CreateWithRect("Canvas")->AddComponent<engine::Canvas>();
         canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
     }
     void TearDown() override {
-        engine::EngineTest::TearDown();
+        engine::UiTest::TearDown();
         EventJournal::journal = nullptr;
-        engine::Screen::Reset();
     }
 
     // An object with an image over rect (from the parent's lower-left
     // corner), under parent or the canvas.
     engine::GameObject* Place(const std::string& name, engine::Rect rect, engine::Transform* parent = nullptr) {
-        engine::GameObject* go =
-            engine::GameObject::CreateWithRect(name, parent != nullptr ? parent : canvas->transform());
-        auto* rt = static_cast<engine::RectTransform*>(go->transform());
-        rt->set_anchorMin(engine::Vector2::zero());
-        rt->set_anchorMax(engine::Vector2::zero());
-        rt->set_pivot(engine::Vector2::zero());
-        rt->set_sizeDelta(rect.size());
-        rt->set_anchoredPosition(rect.position());
-        go->AddComponent<engine::Image>();
-        return go;
+        return Add<engine::Image>(name, rect, parent)->gameObject();
     }
     engine::GameObject* PlaceWithJournal(const std::string& name, engine::Rect rect,
                                          engine::Transform* parent = nullptr) {
@@ -147,7 +137,6 @@ protected:
     std::vector<std::string> journal;
     engine::EventSystem* system = nullptr;
     GameInputModule* module = nullptr;
-    engine::Canvas* canvas = nullptr;
 };
 
 }  // namespace game

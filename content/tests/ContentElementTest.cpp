@@ -184,6 +184,34 @@ TEST_F(ContentElementTest, LaterElementOfAnIdReplacesTheEarlierOne) {
     EXPECT_EQ(ContentElement::RegisteredCount(), registered + 3) << "clearing keeps the count";
 }
 
+TEST_F(ContentElementTest, ManyElementsStayFindableAndAnIdThatChangesKeepsItsOldEntry) {
+    // Enough elements for the table to grow several times, registered and
+    // looked up in turns.
+    std::vector<std::shared_ptr<Lock>> locks;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string id = "lock-" + std::to_string(i);
+        locks.push_back(ReadOne<Lock>("<lock id=\"" + id + "\" format=\"1\"/>"));
+        if (i % 700 == 0) {
+            EXPECT_EQ(ContentElement::FindById(id), locks.back().get());
+        }
+    }
+    for (int i = 0; i < 3000; i += 2) locks[static_cast<std::size_t>(i)].reset();
+    for (int i = 0; i < 3000; ++i) {
+        ContentElement* found = ContentElement::FindById("lock-" + std::to_string(i));
+        ASSERT_EQ(found, i % 2 == 0 ? nullptr : locks[static_cast<std::size_t>(i)].get()) << i;
+    }
+
+    // Read under one id, then given another: found under both until it goes.
+    auto renamed = ReadOne<Lock>("<lock id=\"before\" format=\"1\"/>");
+    renamed->SetNameWithUniqueId("after");
+    const std::string now(renamed->GetId());
+    EXPECT_EQ(ContentElement::FindById("before"), renamed.get());
+    EXPECT_EQ(ContentElement::FindById(now), renamed.get());
+    renamed.reset();
+    EXPECT_EQ(ContentElement::FindById("before"), nullptr);
+    EXPECT_EQ(ContentElement::FindById(now), nullptr);
+}
+
 TEST_F(ContentElementTest, ElementsBuiltInCodeGetAUniqueId) {
     Lock a, b;
     a.SetNameWithUniqueId("sounds");

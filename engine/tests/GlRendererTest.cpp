@@ -10,17 +10,17 @@
 
 #include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Mask.h"
 #include "engine/Player.h"
 #include "engine/RawImage.h"
-#include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/StencilMaterial.h"
 #include "engine/Texture2D.h"
 #include "engine/tests/AllocationCounter.h"
-#include "engine/tests/EngineFixture.h"
+#include "engine/tests/UiFixture.h"
 #include "engine/tests/support/RenderTestSupport.h"
 
 namespace engine {
@@ -35,16 +35,13 @@ using testing::RenderScene;
 
 constexpr int kSize = 24;
 
-class GlRendererTest : public EngineTest {
+// The UI fixture's overlay canvas stays empty; the pictures come from the
+// cameras made here (and overlay canvases of their own).
+class GlRendererTest : public UiTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        UiTest::SetUp();
         Screen::SetSize(kSize, kSize);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        StencilMaterial::ClearAll();
-        Screen::Reset();
     }
 
     // A camera drawing the canvas it returns into a new size x size texture,
@@ -66,18 +63,10 @@ protected:
     }
     static RenderTexture* TargetOf(Canvas* canvas) { return canvas->worldCamera()->targetTexture(); }
 
-    // A graphic of type T covering rect of its parent (from the parent's
-    // lower-left corner).
+    // A graphic of type T covering rect of its parent, in a colour.
     template <class T>
     T* Add(const std::string& name, Rect rect, Transform* parent, Color color = Color::white()) {
-        GameObject* go = GameObject::CreateWithRect(name, parent);
-        auto* rt = static_cast<RectTransform*>(go->transform());
-        rt->set_anchorMin(Vector2::zero());
-        rt->set_anchorMax(Vector2::zero());
-        rt->set_pivot(Vector2::zero());
-        rt->set_sizeDelta(rect.size());
-        rt->set_anchoredPosition(rect.position());
-        T* graphic = go->AddComponent<T>();
+        T* graphic = UiTest::Add<T>(name, rect, parent);
         graphic->set_color(color);
         return graphic;
     }
@@ -355,6 +344,32 @@ TEST_F(GlRendererTest, ASteadyFrameMakesNoNewDeviceObjects) {
     EXPECT_EQ(steady.textures, 3) << "two render textures and the white texture";
     EXPECT_EQ(steady.passes, 3);
     EXPECT_EQ(steady.drawCalls, first.drawCalls);
+}
+
+// A target GL cannot make is an ordinary failure: logged once, the rest of
+// the frame drawn; device objects dropped with a lost context come back.
+TEST_F(GlRendererTest, GlFailuresAreLoggedOnceAndLostDeviceObjectsAreRemade) {
+    GAME_REQUIRE_GL();
+    Canvas* good = View("good", Color(0.0f, 1.0f, 0.0f, 1.0f), 4);
+    Canvas* huge = View("huge", Color(1.0f, 0.0f, 0.0f, 1.0f), 4);
+    // Far beyond any GL's largest texture.
+    TargetOf(huge)->Release();
+    TargetOf(huge)->set_width(1 << 20);
+    Add<Image>("on huge", Rect(0, 0, 4, 4), huge->transform());
+    LogCapture log;
+    EXPECT_TRUE(Near(Draw(TargetOf(good)).At(1, 1), Color32(0, 255, 0, 255)));
+    const int errors = log.Count(LogLevel::Error);
+    EXPECT_GE(errors, 1);
+    EXPECT_TRUE(log.Contains("\"huge\"", LogLevel::Error));
+    EXPECT_TRUE(Near(Draw(TargetOf(good)).At(1, 1), Color32(0, 255, 0, 255)));
+    EXPECT_EQ(log.Count(LogLevel::Error), errors) << "each failure once";
+
+    // After a lost context every GL name is forgotten and made again.
+    Object::Destroy(huge->worldCamera()->gameObject());
+    renderer().InvalidateDeviceObjects();
+    good->worldCamera()->set_backgroundColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(Near(Draw(TargetOf(good)).At(1, 1), Color32(0, 0, 255, 255)));
+    EXPECT_EQ(log.Count(LogLevel::Error), errors);
 }
 
 }  // namespace

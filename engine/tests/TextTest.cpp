@@ -6,7 +6,10 @@
 
 #include "engine/CanvasDrawList.h"
 #include "engine/Debug.h"
+#include "engine/Resources.h"
 #include "engine/Shadow.h"
+#include "engine/tests/AllocationCounter.h"
+#include "engine/tests/TempFolder.h"
 #include "engine/tests/UiFixture.h"
 
 namespace engine {
@@ -149,14 +152,45 @@ TEST_F(TextTest, ShadowDrawsAnOffsetCopyBelowTheText) {
     EXPECT_EQ(MeshOf(t).vertexCount(), 4);
 }
 
+TEST_F(TextTest, ATextRebuiltEveryFrameAllocatesNothingOnceItsGlyphsAreIn) {
+    if (!testing::AllocationCounter::Sanitized()) GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    ASSERT_TRUE(testing::AllocationCounter::Available());
+    Text* t = AddText("Do you want to start a new game? Your progress will be lost.", Rect(0, 0, 200, 100));
+    t->gameObject()->AddComponent<Shadow>();
+    auto flicker = [t](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            t->set_color((frame & 1) != 0 ? Color::red() : Color::white());
+            Player::RunFrame();
+        }
+    };
+    flicker(4);  // warm up: the rebuild queues reach their size
+    testing::AllocationCounter::Start();
+    flicker(20);
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0);
+    EXPECT_GT(MeshOf(t).vertexCount(), 100);
+}
+
 TEST_F(TextTest, FontsComeFromFontconfigOnceAndFromResourceFiles) {
     EXPECT_EQ(Font::FindSystemFont("DejaVu Sans"), font);
     EXPECT_NE(font->file().string().find("DejaVuSans"), std::string::npos);
     Font* cjk = Font::FindSystemFont("Noto Sans CJK JP");
     ASSERT_NE(cjk, nullptr) << "fonts-noto-cjk is not installed";
     EXPECT_TRUE(cjk->HasCharacter(0x65E5));
+    // A font file in the resources, by path without extension.
+    {
+        testing::TempFolder temp;
+        temp.Write("root/fonts/body.ttf", testing::ReadFile(font->file()));
+        ASSERT_TRUE(Resources::SetRoot(temp.path() / "root"));
+        Font* body = Font::Load("fonts/body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(Font::Load("fonts/body"), body);
+        EXPECT_EQ(body->familyName(), "DejaVu Sans");
+        EXPECT_NE(body, font);
+        ASSERT_TRUE(Resources::SetRoot(testing::DemoResources()));
+    }
     LogCapture log;
     EXPECT_EQ(Font::Load("no/such/font"), nullptr);
+    EXPECT_EQ(Font::Load("../escape"), nullptr);
     EXPECT_TRUE(log.Contains("no/such/font", LogLevel::Error));
     EXPECT_EQ(Font::CreateFromFile("/nonexistent.ttf"), nullptr);
     // A destroyed font takes its atlas with it, and a later lookup makes a new one.

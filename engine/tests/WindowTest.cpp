@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/Application.h"
 #include "engine/Cursor.h"
 #include "engine/Input.h"
@@ -114,6 +116,17 @@ TEST_F(WindowTest, KeysMapToTheEngineCodesAndRepeatsAreNotPresses) {
         Deliver({Key(SDL_KEYUP, c.sdl)});
         EXPECT_TRUE(Input::GetKeyUp(c.key));
     }
+}
+
+TEST_F(WindowTest, TypedTextArrivesAsTheFramesText) {
+    GAME_REQUIRE_GL();
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "d\xC3\xA9");
+    Deliver({typed});
+    EXPECT_EQ(Input::inputString(), "d\xC3\xA9");
+    Deliver({});
+    EXPECT_EQ(Input::inputString(), "");
 }
 
 TEST_F(WindowTest, TouchesBecomeEngineTouchesThatDriveTheMouse) {

@@ -331,6 +331,50 @@ TEST(XmlReaderTest, LongTextAndCdataKeepLineNumbersInStep) {
     EXPECT_EQ(r.LineNumber(), 2 + 2000 + 1 + 2000 + 1);
 }
 
+TEST(XmlReaderTest, AManyStretchDocumentKeepsEveryNodeAndLineAndReadsUpToItsFault) {
+    // Far more text than the parser is given at once: tags, attribute values
+    // and text cross every boundary between the stretches somewhere.
+    std::string text = "<root>\n";
+    int line = 2;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<e id=\"e" + n + "\" v=\"" + std::string(static_cast<std::size_t>(i % 37), 'x') + "&amp;\"";
+        if (i % 5 == 0) {
+            text += "\n   w=\"" + n + "\"";
+            ++line;
+        }
+        text += ">t" + n + "</e>\n";
+        ++line;
+    }
+    const std::string good = text + "</root>\n";
+    const std::string broken = text + "<bad x=\"1\" x=\"2\"/>\n</root>\n";
+    for (bool faulty : {false, true}) {
+        SCOPED_TRACE(faulty ? "with a fault at the end" : "well formed");
+        const std::string& source = faulty ? broken : good;
+        XmlReader r = XmlReader::Borrowing(source, "big.xml");
+        int elements = 0;
+        int expectedLine = 2;
+        bool lines = true;
+        try {
+            while (r.Read()) {
+                if (r.NodeType() != XmlNodeType::Element || r.Name() != "e") continue;
+                const std::string n = std::to_string(elements);
+                lines = lines && r.LineNumber() == expectedLine;
+                EXPECT_EQ(r.GetAttribute("id"), "e" + n);
+                EXPECT_EQ(r.GetAttribute("v"), std::string(static_cast<std::size_t>(elements % 37), 'x') + "&");
+                expectedLine += elements % 5 == 0 ? 2 : 1;
+                ++elements;
+            }
+            EXPECT_FALSE(faulty) << "the repeated attribute went unnoticed";
+        } catch (const XmlException& e) {
+            EXPECT_TRUE(faulty) << e.what();
+            EXPECT_EQ(e.LineNumber(), line) << e.what();
+        }
+        EXPECT_TRUE(lines) << "a line went astray";
+        EXPECT_EQ(elements, 4000) << "every node before the fault is read first";
+    }
+}
+
 TEST(XmlReaderTest, DeclaredEncodingIsIgnoredAndByteOrderMarkAccepted) {
     XmlReader r = XmlReader::FromString(
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-16\"?><r "

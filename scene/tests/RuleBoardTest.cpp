@@ -437,5 +437,22 @@ TEST_F(RuleBoardTest, WhatMarksTheBoardDirty) {
     }
 }
 
+TEST_F(RuleBoardTest, PanelsAreFoundByTheirDefinitionAfterOthersComeAndGo) {
+    RuleBoard probe(*controller_);
+    probe.AddNode(node("a"));
+    probe.AddNode(node("b"));
+    probe.AddNode(node("c"));
+    EXPECT_EQ(probe.GetNode(node("b").GetDefinition()), &node("b"));
+    probe.RemoveNode(node("a"));
+    EXPECT_EQ(probe.GetNode(node("a").GetDefinition()), nullptr);
+    EXPECT_EQ(probe.GetNode(node("b").GetDefinition()), &node("b")) << "the ones after a gone panel move up";
+    EXPECT_EQ(probe.GetNode(node("c").GetDefinition()), &node("c"));
+    probe.AddNode(node("a"));
+    EXPECT_EQ(probe.GetNode(node("a").GetDefinition()), &node("a"));
+    EXPECT_EQ(probe.GetNodes().back(), &node("a"));
+    EXPECT_EQ(probe.GetNode(nullptr), nullptr);
+    for (const char* id : {"a", "b", "c"}) probe.RemoveNode(node(id));
+}
+
 }  // namespace
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/HeadlessPlayer.h"
+#include "engine/AudioDevice.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 
@@ -98,7 +99,11 @@ int main(int argc, char** argv) {
         }
         return ListResources(options.content.string());
     }
+    // Sound plays from the start to the quit; without a device the game runs
+    // silent (one line says so).
+    engine::AudioDevice::Open();
     const int result = game::RunHeadlessPlayer(options, std::cout, std::cerr);
+    engine::AudioDevice::Close();
     std::cout.flush();
     return result;
 }
