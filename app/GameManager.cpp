@@ -68,6 +68,17 @@ public:
     ScreenOverlayEffect* OverlayEffect() const override { return GameManager::OverlayEffect(); }
 };
 
+// The scene's way up to the menu's chapter row.
+class GameManagerChapterRowHost final : public IChapterRowHost {
+public:
+    void RefreshChapterRow(ContentElement* chapterVariant) override { GameManager::RefreshChapterRow(chapterVariant); }
+};
+
+GameManagerChapterRowHost& ChapterRowHostOfInstance() {
+    static GameManagerChapterRowHost host;
+    return host;
+}
+
 GameManagerViewServices& ViewServicesOfInstance() {
     static GameManagerViewServices services;
     return services;
@@ -125,6 +136,7 @@ void GameManager::Awake() {
     // 8. The shared sprites.
     PublishSharedSprites();
     ViewServices::Install(&ViewServicesOfInstance());
+    ChapterRowHost::Install(&ChapterRowHostOfInstance());
     // 9. The cursor's visibility follows the setting with the engine's
     // cursor.
     engine::Debug::Log("Game manager: awake");
@@ -176,6 +188,7 @@ void GameManager::OnDestroy() {
     // gone, so the clock source stays.
     if (TheInstance().Get() != this) return;
     if (ViewServices::Installed() == &ViewServicesOfInstance()) ViewServices::Install(nullptr);
+    if (ChapterRowHost::Installed() == &ChapterRowHostOfInstance()) ChapterRowHost::Install(nullptr);
     // The pause routines end with this object.
     PendingPauses().clear();
     GameSettings::FlushPendingSave();

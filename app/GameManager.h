@@ -38,6 +38,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextAsset.h"
 #include "engine/Transform.h"
+#include "scene/ChapterRowHost.h"
 #include "presentation/ViewServices.h"
 
 namespace game {
@@ -149,7 +150,7 @@ public:
 
     // The chapter variant and its names: "chapter" followed by the chapter
     // number, the special name of chapter 6 and the final chapter.
-    static constexpr std::string_view ChapterVariantName = "chapter";
+    static constexpr std::string_view ChapterVariantName = ChapterRowHost::ChapterVariantName;
     static constexpr std::string_view ChapterPrefix = "chapter";
     static constexpr std::string_view SpecialChapterName = "epilogue";
     static constexpr std::string_view FinalChapterName = "finale";

@@ -2,9 +2,15 @@
 
 #include <utility>
 
+#include "app/PageBook.h"
 #include "scene/SceneController.h"
 
 namespace game {
+
+void GameMenu::SetOpen(bool open) {
+    m_open = open;
+    if (!open) PageBook::TurnBackLater();
+}
 
 void GameMenu::ShowDialog(std::string text, DialogCallback callback, int value) {
     m_dialogText = std::move(text);

@@ -19,7 +19,8 @@ using DialogCallback = std::function<void(int)>;
 
 class GameMenu : public engine::MonoBehaviour {
 public:
-    void SetOpen(bool open) { m_open = open; }
+    // Closing the menu turns the book's page back to the scene.
+    void SetOpen(bool open);
     bool IsOpen() const { return m_open; }
 
     // Opens the dialog with its text; OK calls the callback with the value,

@@ -1,7 +1,7 @@
 // The legacy screen-text component: a text with its font, size, anchor,
 // colour and pixel offset, kept for the scene objects that still carry one.
 // Only the UI canvas is drawn here, so a GUIText shows nothing on screen;
-// code reads and writes its text as it would on the engine.
+// code reads and writes its text and settings all the same.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The legacy 3D text component: a text with its font, size, character size,
 // anchor and colour, kept for the scene objects that still carry one. Only
 // the UI canvas is drawn here, so a TextMesh shows nothing on screen; code
-// reads and writes its text as it would on the engine.
+// reads and writes its text and settings all the same.
 #pragma once
 
 #include <string>

@@ -11,8 +11,9 @@
 //   - pump events into Input: mouse position (origin lower left), buttons
 //     0-2, wheel, keys, and touches (which drive the mouse through Input's
 //     touch emulation); the window's close button reaches Application::Quit;
-//   - show and hide the system cursor with Cursor::visible.
-// Does not (yet): text input, game controllers, several windows.
+//   - show and hide the system cursor with Cursor::visible;
+//   - typed text (UTF-8) into Input::inputString.
+// Does not (yet): game controllers, several windows.
 //
 // Main thread only. At most one window is open at a time.
 #pragma once

@@ -48,6 +48,7 @@
 #include "scene/ShellServices.h"
 #include "scene/SoundDirector.h"
 #include "scene/TutorialHints.h"
+#include "scene/ChapterRowHost.h"
 #include "scene/VariantWatchers.h"
 #include "scene/ViewTransition.h"
 
@@ -361,8 +362,8 @@ void SceneController::LoadLevel(DocumentElement* level) {
     engine::Debug::Log("Scene: panels initialised at " + std::to_string(engine::Time::realtimeSinceStartup()) +
                        " s");
     variants_->SetDocument(level);
-    // The menu's chapter row (from the level's chapter variant) joins with
-    // the menu.
+    ChapterRowHost::RefreshChapterRow(level != nullptr ? level->FindChild(ChapterRowHost::ChapterVariantName)
+                                                       : nullptr);
     rules_->SetEnabled(true);
 }
 

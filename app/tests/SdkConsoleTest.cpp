@@ -332,6 +332,27 @@ TEST_F(SdkConsoleTest, PlatformButtonsAndLandscapeLeftStayBalanced) {
     EXPECT_FALSE(log.Contains("layout groups open"));
 }
 
+TEST_F(SdkConsoleTest, ThePageLayoutAsRectangles) {
+    engine::Screen::SetSize(800, 400);
+    Open("SdkTokenPage");
+    // Title, a space of 5, the status box and the scroll view sharing the
+    // height left; in the scroll view the back button (disabled: the stack
+    // is empty) and the log button sharing the row with the side margin,
+    // then the page's own button at most the content width.
+    EXPECT_EQ(GuiSystem::DescribeDrawList(),
+              "text (6,5,788,20) \"SdkTokenPage\"\n"
+              "fill (4,39,700,199)\n"
+              "text (14,49,680,179) \"Status: Ready.\"\n"
+              "clip (0,242,800,159)\n"
+              "fill (4,246,266,24)\n"
+              "text (10,249,254,18) \"Back\"\n"
+              "fill (274,246,256,24)\n"
+              "text (280,249,244,18) \"Log\"\n"
+              "fill (4,278,700,24)\n"
+              "text (10,281,688,18) \"Refresh the access token\"\n"
+              "endclip (0,242,800,159)\n");
+}
+
 TEST(SdkConsoleFieldsTest, UrisAndGraphPaths) {
     struct Uri { const char* text; bool ok; };
     for (Uri c : {Uri{"https://example.com/a", true}, Uri{"mailto:a@b", true}, Uri{"", false}, Uri{"example.com", false},
