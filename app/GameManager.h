@@ -28,6 +28,8 @@
 
 #include "app/GameSettings.h"
 #include "app/GestureKindFilter.h"
+#include "content/SpriteFrame.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -37,8 +39,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextAsset.h"
 #include "engine/Transform.h"
-#include "presentation/SpriteFrame.h"
-#include "presentation/SpriteHandle.h"
 #include "scene/ChapterRowHost.h"
 #include "presentation/ViewServices.h"
 
