@@ -10,6 +10,7 @@
 #include "app/GameManagerInternal.h"
 #include "app/GameSettings.h"
 #include "app/Localizer.h"
+#include "app/ShellServices.h"
 #include "app/SlideShow.h"
 #include "app/StoryEventListener.h"
 #include "audio/RandomClipPlayer.h"
@@ -23,7 +24,6 @@
 #include "presentation/ScreenOverlayEffect.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "foundation/GameClock.h"
 #include "foundation/Tween.h"
 
 namespace game {
@@ -68,6 +68,17 @@ public:
     ScreenOverlayEffect* OverlayEffect() const override { return GameManager::OverlayEffect(); }
 };
 
+// The scene's way up to the menu's chapter row.
+class GameManagerChapterRowHost final : public IChapterRowHost {
+public:
+    void RefreshChapterRow(ContentElement* chapterVariant) override { GameManager::RefreshChapterRow(chapterVariant); }
+};
+
+GameManagerChapterRowHost& ChapterRowHostOfInstance() {
+    static GameManagerChapterRowHost host;
+    return host;
+}
+
 GameManagerViewServices& ViewServicesOfInstance() {
     static GameManagerViewServices services;
     return services;
@@ -97,9 +108,9 @@ void GameManager::Awake() {
     std::vector<engine::AudioSource*> sources;
     GetComponents<engine::AudioSource>(sources);
     m_uiSources.assign(sources.begin(), sources.end());
-    // Tweens and the scene clock read game time from here on, and the
-    // settings save on this object's clock.
-    GameClock::SetSource(&GameManager::GameTime);
+    // Tweens, the scene and the views read game time and the shell's other
+    // services from here on, and the settings save on this object's clock.
+    InstallShellServices();
     GameSettings::AttachHost(this);
     s_inGame = false;
     s_quitAllowed = true;
@@ -125,6 +136,7 @@ void GameManager::Awake() {
     // 8. The shared sprites.
     PublishSharedSprites();
     ViewServices::Install(&ViewServicesOfInstance());
+    ChapterRowHost::Install(&ChapterRowHostOfInstance());
     // 9. The cursor's visibility follows the setting with the engine's
     // cursor.
     engine::Debug::Log("Game manager: awake");
@@ -176,6 +188,7 @@ void GameManager::OnDestroy() {
     // gone, so the clock source stays.
     if (TheInstance().Get() != this) return;
     if (ViewServices::Installed() == &ViewServicesOfInstance()) ViewServices::Install(nullptr);
+    if (ChapterRowHost::Installed() == &ChapterRowHostOfInstance()) ChapterRowHost::Install(nullptr);
     // The pause routines end with this object.
     PendingPauses().clear();
     GameSettings::FlushPendingSave();
@@ -184,9 +197,13 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationPause(bool paused) {
     // A game sent to the background may be ended without another message:
-    // a change still waiting for its delayed save is written now. (There is
-    // no social network SDK to report the activation on resume to.)
-    if (paused) GameSettings::FlushPendingSave();
+    // a change still waiting for its delayed save is written now. Back in
+    // front, the social network hears of the activation.
+    if (paused) {
+        GameSettings::FlushPendingSave();
+    } else {
+        ReportActivation(m_resumeActivation);
+    }
 }
 
 void GameManager::OnApplicationQuit() {

@@ -1,5 +1,6 @@
 #include "app/HeadlessPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,17 +30,23 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
+#include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/GlRenderer.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
+#include "engine/RenderFrame.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Text.h"
 #include "engine/TextAsset.h"
 #include "engine/Time.h"
+#include "engine/Window.h"
 #include "platform/CloudFileStore.h"
 #include "presentation/ScreenOverlayEffect.h"
 #include "scene/BoardGestureSource.h"
@@ -63,17 +71,35 @@ constexpr std::string_view StringTablePath = "text/strings";
 // The title has this long at most to reach play: however slowly the
 // worker reads, a hang shows as an error rather than a run that never ends.
 constexpr int MaxTitleFrames = 60000 / HeadlessFrameMs;
+// The title's screenshot: a second into its pictures.
+constexpr int TitleShotFrame = 1000 / HeadlessFrameMs;
 // Where the pointer rests before the script moves it: off the play area.
 constexpr float ParkedPointer = -50.0f;
 // How far the menu's snapshot lowers the music and the scene's sounds.
 constexpr float MenuMusicDb = -12.0f;
 constexpr float MenuSceneDb = -20.0f;
 
+// The window (or headless frame) and its renderer, kept for the process:
+// the GL driver stays loaded with its memory reachable, and a later run in
+// the same process draws into the same one.
+struct Display {
+    // Members go in reverse: the renderer before the context it lives in.
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+};
+
+Display& TheDisplay() {
+    static Display* display = new Display();
+    return *display;
+}
+
 class Session {
 public:
     Session(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err)
         : options_(options), out_(out), err_(err) {}
     ~Session() {
+        if (renderCallback_ != 0) engine::Player::RemoveFrameCallback(renderCallback_);
+        if (scaleCallback_ != 0) engine::Player::RemoveFrameCallback(scaleCallback_);
         // The scene goes before the content it shows (which the game manager
         // holds), the shell last.
         if (playArea_ != nullptr) engine::Object::DestroyImmediate(playArea_);
@@ -93,6 +119,11 @@ public:
         // title runs on the frame clock: play starts at the same time
         // however many frames the parse takes.
         UseFrameClock(0);
+        if (!OpenDisplay(script)) return 1;
+        if (options_.window) {
+            engine::Time::SetClock(std::make_unique<engine::RealClock>());
+            nextFrame_ = std::chrono::steady_clock::now();
+        }
         if (!Boot()) return 1;
         if (!FindDrawnPanels(script)) return 1;
         // From the start of play: the first frames already draw (and load
@@ -108,6 +139,7 @@ public:
             // are the pool's until the next scene tick rewinds it.
             if (step.kind == ScriptStepKind::Draw) out_ << Draw(*drawn_[i]);
         }
+        if (options_.window) PlayInWindow();
         // What loads lazily (a sheet page, a board image, a sound clip, a
         // reference resolved when first drawn) reports while playing: a
         // content author's check must fail on it as on a load error.
@@ -119,6 +151,73 @@ public:
     }
 
 private:
+    // A window, or the headless frame a screenshot step draws, with the
+    // renderer that draws every frame into it.
+    bool OpenDisplay(const PlayerScript& script) {
+        bool screenshots = false;
+        for (const ScriptStep& step : script.steps) screenshots = screenshots || step.kind == ScriptStepKind::Screenshot;
+        if (!options_.window && !screenshots && options_.screenshots.empty()) return true;
+        Display& display = TheDisplay();
+        if (display.window == nullptr || display.window->headless() == options_.window) {
+            display.renderer.reset();
+            display.window.reset();
+            engine::WindowSettings settings;
+            settings.width = options_.width;
+            settings.height = options_.height;
+            settings.headless = !options_.window;
+            display.window = engine::Window::Open(settings);
+            if (display.window != nullptr) display.renderer = engine::GlRenderer::Create();
+        }
+        window_ = display.window.get();
+        renderer_ = display.renderer.get();
+        if (renderer_ == nullptr) {
+            err_ << "game: no " << (options_.window ? "window" : "headless OpenGL frame")
+                 << " could be opened (see above)\n";
+            return false;
+        }
+        renderCallback_ = engine::Player::AddFrameCallback(engine::Player::Phase::Render, [this] {
+            frame_.Build();
+            renderer_->Render(frame_);
+        });
+        return true;
+    }
+
+    // Real time from here, the window's mouse driving the engine's input,
+    // until the window's close (or the game's own quit) is accepted.
+    void PlayInWindow() {
+        while (!engine::Player::HasQuit()) Frame();
+    }
+
+    // One frame: in a window, with its events before and its showing after,
+    // paced to the display's 60 frames a second.
+    void Frame() {
+        if (!options_.window) {
+            engine::Player::RunFrame();
+            return;
+        }
+        using Clock = std::chrono::steady_clock;
+        const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+        window_->PumpEvents();
+        engine::Player::RunFrame();
+        window_->Present();
+        nextFrame_ += frameTime;
+        const auto now = Clock::now();
+        if (nextFrame_ > now) {
+            std::this_thread::sleep_until(nextFrame_);
+        } else {
+            nextFrame_ = now;  // running late: no catching up
+        }
+    }
+
+    // The play area fits the screen whole, whatever its size and shape.
+    void FitToScreen() {
+        const float w = static_cast<float>(engine::Screen::width());
+        const float h = static_cast<float>(engine::Screen::height());
+        if (w <= 0.0f || h <= 0.0f) return;
+        const float factor = std::min(w, h) / HeadlessPlayAreaSize;
+        if (canvas_->scaleFactor() != factor) canvas_->set_scaleFactor(factor);
+    }
+
     bool ReadScript(PlayerScript& script) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(options_.script, ec)) {
@@ -211,10 +310,17 @@ private:
         BuildGameScene(content);
         int frames = 0;
         bool clockRuns = false;
-        while (manager_->GetTitleState() != GameManager::TitlePlay && frames < MaxTitleFrames) {
+        int shownFrames = 0;
+        while (manager_->GetTitleState() != GameManager::TitlePlay && frames < MaxTitleFrames &&
+               !engine::Player::HasQuit()) {
             if (!clockRuns && (manager_->GetContentRoot() != nullptr || manager_->IsReady())) {
-                UseFrameClock(HeadlessFrameMs);
+                if (!options_.window) UseFrameClock(HeadlessFrameMs);
                 clockRuns = true;
+            }
+            // The title's picture once it has shown a while.
+            if (manager_->GetTitleState() == GameManager::TitleWaitShow && ++shownFrames == TitleShotFrame &&
+                renderer_ != nullptr && !options_.screenshots.empty()) {
+                engine::ScreenCapture::CaptureScreenshot((options_.screenshots / "title.png").string());
             }
             // However long the document takes: a headless frame costs
             // nothing, so between frames the main thread waits on the worker
@@ -222,7 +328,7 @@ private:
             if (const auto* job = shell_->GetComponent<ContentLoadJob>(); job != nullptr && job->IsBusy()) {
                 job->WaitForWorker(std::chrono::milliseconds(HeadlessFrameMs));
             }
-            engine::Player::RunFrame();
+            Frame();
             if (clockRuns) ++frames;
         }
         for (const engine::LogLine& line : log.Lines()) {
@@ -235,6 +341,7 @@ private:
             err_ << "game: the content reported " << errors << " error(s)\n";
             return false;
         }
+        if (engine::Player::HasQuit()) return false;
         if (manager_->GetTitleState() != GameManager::TitlePlay) {
             err_ << "game: the title did not reach play within " << MaxTitleFrames * HeadlessFrameMs / 1000
                  << " s\n";
@@ -291,14 +398,24 @@ private:
         auto* localizer = localizerObject->AddComponent<Localizer>();
         localizer->set_stringTable(engine::Resources::Load<engine::TextAsset>(StringTablePath));
 
-        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea"));
+        // The screen's canvas holds everything the player sees.
+        engine::GameObject* screen = Keep(engine::GameObject::CreateWithRect("GameCanvas"));
+        canvas_ = screen->AddComponent<engine::Canvas>();
+        FitToScreen();
+        scaleCallback_ = engine::Player::AddFrameCallback(engine::Player::Phase::CanvasUpdate, [this] { FitToScreen(); }, -100);
+
+        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea", screen->transform()));
         auto* area = static_cast<engine::RectTransform*>(playArea_->transform());
-        area->set_pivot({0.0f, 0.0f});
         area->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
 
-        engine::GameObject* fade = Keep(engine::GameObject::CreateWithRect("Fade"));
+        engine::GameObject* fade = Keep(engine::GameObject::CreateWithRect("Fade", screen->transform()));
+        auto* fadeRect = static_cast<engine::RectTransform*>(fade->transform());
+        fadeRect->set_anchorMin({0.0f, 0.0f});
+        fadeRect->set_anchorMax({1.0f, 1.0f});
+        fadeRect->set_sizeDelta({0.0f, 0.0f});
         auto* fadeImage = fade->AddComponent<engine::Image>();
-        engine::GameObject* title = Keep(engine::GameObject::CreateWithRect("Title"));
+        engine::GameObject* title = Keep(engine::GameObject::CreateWithRect("Title", screen->transform()));
+        static_cast<engine::RectTransform*>(title->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         title->SetActive(false);
         auto* titleImage = title->AddComponent<engine::Image>();
         engine::GameObject* caption = engine::GameObject::CreateWithRect("Caption", title->transform());
@@ -309,7 +426,7 @@ private:
 
         endingCredits_ = MakeCredits("EndingCredits");
         CreditsRoll* menuCredits = MakeCredits("MenuCredits");
-        engine::GameObject* menuObject = Keep(engine::GameObject::Create("GameMenu"));
+        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screen->transform()));
         auto* menu = menuObject->AddComponent<GameMenu>();
 
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
@@ -368,7 +485,7 @@ private:
 
     // A roll with its two line styles and its buttons.
     CreditsRoll* MakeCredits(const char* name) {
-        engine::GameObject* go = Keep(engine::GameObject::CreateWithRect(name));
+        engine::GameObject* go = Keep(engine::GameObject::CreateWithRect(name, canvas_->transform()));
         go->AddComponent<engine::RawImage>();
         static_cast<engine::RectTransform*>(go->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         for (const char* style : {"Default", "Heading"}) {
@@ -440,6 +557,11 @@ private:
             case ScriptStepKind::Draw:
                 // Takes no frame; the list is printed after the board.
                 break;
+            case ScriptStepKind::Screenshot:
+                // One frame, drawn and written as it ends.
+                engine::ScreenCapture::CaptureScreenshot((options_.screenshots / step.file).string());
+                engine::Player::RunFrame();
+                break;
             case ScriptStepKind::Chapter:
                 // As the menu's chapter row does it.
                 if (step.chapter < 0) {
@@ -502,6 +624,13 @@ private:
     BoardGestureSource* source_ = nullptr;
     SceneController* controller_ = nullptr;
     engine::Vector2 gridOrigin_{0.0f, 0.0f};
+    engine::Canvas* canvas_ = nullptr;
+    int scaleCallback_ = 0;
+    int renderCallback_ = 0;
+    engine::Window* window_ = nullptr;
+    engine::GlRenderer* renderer_ = nullptr;
+    engine::RenderFrame frame_;
+    std::chrono::steady_clock::time_point nextFrame_;
 };
 
 }  // namespace

@@ -26,11 +26,20 @@ struct HeadlessPlayerOptions {
     std::filesystem::path data;
     // The pointer-input script; empty plays no steps.
     std::filesystem::path script;
+    // Play in a window on the display, on the real clock, with the mouse,
+    // until the player closes it (the script, if any, is played first).
+    bool window = false;
+    // Where a screenshot step's relative file goes; empty: the working folder.
+    std::filesystem::path screenshots;
+    // The window's size at the start (and the headless frame's, which a
+    // script's screenshots draw at).
+    int width = 1280;
+    int height = 720;
 };
 
 // The play area the player lays the board out in: the two-by-two grid of
-// 350-unit cells centred in it, at (33, 33). Its lower-left corner is the
-// screen's origin, one screen pixel a unit.
+// 350-unit cells centred in it, at (33, 33). It is centred on the screen,
+// scaled to fit it whole.
 inline constexpr float HeadlessPlayAreaSize = 766.0f;
 // The length of one frame of the player's clock.
 inline constexpr int HeadlessFrameMs = 20;
@@ -39,6 +48,9 @@ inline constexpr int HeadlessFrameMs = 20;
 // failed to load or reported errors (also ones met while playing, such as a
 // sheet page that does not load), or the script is malformed or missing (the
 // reason, with the file and line, on err). The transcript goes to out.
+// With a window (or a script that takes screenshots) every frame is drawn by
+// the GL renderer: in the window, or headless through SDL's offscreen driver.
+// A window that cannot be opened ends the run with 1 and the reason on err.
 int RunHeadlessPlayer(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace game

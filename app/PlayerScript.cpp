@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 8> Keywords{{
+constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 9> Keywords{{
     {ScriptStepKind::Press, "press"},
     {ScriptStepKind::Move, "move"},
     {ScriptStepKind::Release, "release"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 8> Keywords{{
     {ScriptStepKind::Save, "save"},
     {ScriptStepKind::Load, "load"},
     {ScriptStepKind::Draw, "draw"},
+    {ScriptStepKind::Screenshot, "screenshot"},
     {ScriptStepKind::Chapter, "chapter"},
 }};
 
@@ -163,6 +164,13 @@ PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceNam
                     return script;
                 }
                 step.panel = std::string(words[1]);
+                break;
+            case ScriptStepKind::Screenshot:
+                if (words.size() != 2) {
+                    fail("\"screenshot\" takes one PNG file's name: screenshot FILE");
+                    return script;
+                }
+                step.file = std::string(words[1]);
                 break;
             case ScriptStepKind::Chapter:
                 if (words.size() == 2 && words[1] == "finale") {

@@ -1,6 +1,6 @@
 // The pointer-input script the headless player plays: one step a line,
 // board points in the board's own units, waits in milliseconds, saves and
-// loads by slot name, draw lists of panels by name. The format is described in docs/headless-player.md.
+// loads by slot name, draw lists of panels by name, screenshots by file. The format is described in docs/headless-player.md.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ namespace game {
 // overflow the frame count.
 inline constexpr int MaxWaitMilliseconds = 24 * 60 * 60 * 1000;
 
-enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw, Chapter };
+enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw, Chapter, Screenshot };
 
 struct ScriptStep {
     ScriptStepKind kind = ScriptStepKind::Wait;
@@ -24,6 +24,8 @@ struct ScriptStep {
     std::string slot;
     // Draw: the panel's name as the transcript prints it.
     std::string panel;
+    // Screenshot: the PNG file the frame is written to, as written.
+    std::string file;
     // Chapter: the chapter the menu jumps to; -1 for the finale.
     int chapter = 0;
     // 1-based line in the script.

@@ -6,6 +6,7 @@
 #include "engine/Color.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -15,7 +16,8 @@ void SlideShow::Awake() { FindParts(); }
 
 void SlideShow::FindParts() {
     if (!m_image) m_image = GetComponent<engine::Image>();
-    // The caption is the first graphic below the picture's own object.
+    // The caption is the first graphic (a UI text) below the picture's own
+    // object.
     engine::Transform* self = transform();
     for (int i = 0; !m_caption && i < self->childCount(); ++i) {
         m_caption = self->GetChild(i)->gameObject()->GetComponentInChildren<engine::Graphic>(true);
@@ -191,8 +193,9 @@ void SlideShow::ShowSlide(int index) {
     }
     if (m_caption) {
         const bool shown = m_hasCaptions && index >= 0 && index < static_cast<int>(m_captions.size());
-        // The caption's words are set here once the UI text graphic exists;
-        // until then only its visibility follows the picture.
+        if (auto* text = dynamic_cast<engine::Text*>(m_caption.Get()); text != nullptr && shown) {
+            text->set_text(m_captions[static_cast<std::size_t>(index)]);
+        }
         m_caption->set_enabled(shown);
     }
 }

@@ -71,7 +71,8 @@ protected:
 
     engine::Ref<engine::GameObject> m_languagePicker;
     engine::Ref<engine::Image> m_image;
-    // The caption: the first text graphic in the object or its children.
+    // The caption: the first graphic below the object, a UI text whose
+    // words are set for each picture.
     engine::Ref<engine::Graphic> m_caption;
     std::vector<std::string> m_imagePaths;
     std::vector<std::string> m_captions;

@@ -6,6 +6,7 @@
 #include "app/GameSettings.h"
 #include "app/tests/GameSceneFixture.h"
 #include "audio/RandomClipPlayer.h"
+#include "content/ContentElement.h"
 #include "engine/Debug.h"
 #include "scene/SceneController.h"
 
@@ -55,8 +56,10 @@ TEST_F(MenuTest, ChapterJumpsLoadTheirStartStatesAndRaiseTheProgress) {
     manager->JumpToFinale();
     EXPECT_EQ(GameSettings::GetProgress(), 6);
     EXPECT_EQ(controller->GetMode(), SceneMode::Closeup);
-    // A chapter row laid out for every level load and refresh.
-    EXPECT_GT(menu->ChapterRowLayouts(), 0);
+    // The level's loads lay the chapter row out from its chapter variant.
+    EXPECT_GT(menu->ChapterRowLayouts(), 3);
+    ASSERT_NE(menu->ChapterElement(), nullptr);
+    EXPECT_EQ(menu->ChapterElement()->GetName(), "chapter");
 }
 
 // The first ShowMenu (the one the title's first frame makes) is silent; the

@@ -19,6 +19,7 @@
 #include "content/tests/support/ReplicatedContent.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
+#include "engine/Png.h"
 
 namespace game {
 namespace {
@@ -618,6 +619,48 @@ TEST_F(HeadlessPlayerTest, FromTheTitleThroughAChapterJumpAndTheEndingToTheCredi
     // title plays again over the level's start.
     EXPECT_EQ(Board("step 13: wait 2000").substr(0, 12), "mode ending\n");
     EXPECT_EQ(Board("step 14: wait 12000"), kDarkHall);
+}
+
+// The screenshot step draws the frame through the real renderer, headless,
+// and writes it where the screenshots go; the title's picture comes with it.
+TEST_F(HeadlessPlayerTest, AScreenshotStepWritesTheFrameDrawnByTheRendererAsAPng) {
+    options_.screenshots = folder_ / "shots";
+    options_.width = 320;
+    options_.height = 180;
+    std::filesystem::create_directories(options_.screenshots);
+    const int result = RunScript("wait 400\nwait 800\nwait 2200\nscreenshot board.png\n");
+    if (result != 0 && err_.str().find("headless OpenGL") != std::string::npos) {
+        GTEST_SKIP() << "no headless OpenGL: " << err_.str();
+    }
+    ASSERT_EQ(result, 0) << err_.str();
+    EXPECT_NE(out_.str().find("step 4: screenshot board.png\n"), std::string::npos) << out_.str();
+    for (const char* name : {"title.png", "board.png"}) {
+        const auto image = engine::ReadPngFile(options_.screenshots / name);
+        ASSERT_TRUE(image.has_value()) << name;
+        EXPECT_EQ(image->width, 320) << name;
+        EXPECT_EQ(image->height, 180) << name;
+        // The play area fits the frame's height, centred: its middle is
+        // drawn, not left the colour of the frame's corner.
+        const auto at = [&](int x, int y) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)) * 4;
+            return std::vector<std::uint8_t>(image->rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                                             image->rgba.begin() + static_cast<std::ptrdiff_t>(i + 4));
+        };
+        EXPECT_NE(at(160, 90), at(2, 2)) << name;
+    }
+}
+
+TEST(PlayerScriptScreenshot, TakesExactlyOneFileName) {
+    const PlayerScript good = ParsePlayerScript("screenshot a.png\n", "s.txt");
+    ASSERT_TRUE(good.Ok()) << good.error;
+    ASSERT_EQ(good.steps.size(), 1u);
+    EXPECT_EQ(good.steps[0].kind, ScriptStepKind::Screenshot);
+    EXPECT_EQ(good.steps[0].file, "a.png");
+    for (const char* bad : {"screenshot\n", "screenshot a.png b.png\n"}) {
+        const PlayerScript script = ParsePlayerScript(bad, "s.txt");
+        EXPECT_FALSE(script.Ok()) << bad;
+        EXPECT_EQ(script.errorLine, 1) << bad;
+    }
 }
 
 }  // namespace

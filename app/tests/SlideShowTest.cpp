@@ -12,6 +12,7 @@
 #include "engine/Image.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/XmlReader.h"
 
@@ -154,6 +155,19 @@ TEST_F(SlideShowTest, TheLanguagePickerEndsTheWaitByAChoiceOrByBeingClosed) {
         EXPECT_TRUE(show->IsIdle());
         EXPECT_FALSE(picker->activeSelf());
     }
+}
+
+TEST_F(SlideShowTest, EachPictureShowsItsCaption) {
+    auto* caption = engine::GameObject::CreateWithRect("Caption", show->transform())->AddComponent<engine::Text>();
+    show->PlayListWithCaptions({"title/picture-1", "title/picture-2"}, {"first"}, 0.25f, 0.25f);
+    show->ReleaseHold();
+    engine::Player::RunFrame();
+    EXPECT_EQ(caption->text(), "first");
+    EXPECT_TRUE(caption->enabled());
+    EXPECT_EQ(caption->color().a, 0.0f) << "it fades with the picture";
+    for (int frame = 0; frame < 6 && show->GetIndex() == 0; ++frame) engine::Player::RunFrame();
+    engine::Player::RunFrame();
+    EXPECT_FALSE(caption->enabled()) << "the second picture has no caption";
 }
 
 TEST(AssetManifestTest, ReadsNamesInOrderWithOrWithoutSpaceBetweenThem) {

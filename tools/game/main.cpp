@@ -1,9 +1,12 @@
-// The game's main job until it has a window: the headless player. It boots
-// the content as the game does, starts the scene and plays a script of
-// pointer input, printing the board after each step (and, where the script
-// asks, a panel's draw list). --list-resources lists
-// the bundled resources instead, so a broken or missing file shows at once.
+// The game. With a display and no script it opens a window and is played
+// with the mouse until the window closes. With a script it is the headless
+// player: it boots the content as the game does, starts the scene and plays
+// the script's pointer input, printing the board after each step (and, where
+// the script asks, a panel's draw list or a screenshot). --list-resources
+// lists the bundled resources instead, so a broken or missing file shows at
+// once.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -17,12 +20,22 @@
 
 namespace {
 
+// Whether a window could be shown: an X or Wayland display is named.
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: game [--resources DIR] [--data DIR] [--script FILE] [--list-resources]\n"
+                 "usage: game [--resources DIR] [--data DIR] [--script FILE] [--screenshots DIR] [--window | --headless] [--list-resources]\n"
                  "  --resources DIR   the content folder (default: data/resources)\n"
                  "  --data DIR        the folder for saves (default: the user's data folder)\n"
                  "  --script FILE     a script of pointer input and draw steps to play (see docs/headless-player.md)\n"
+                 "  --screenshots DIR the folder a script's screenshots go to (default: the working folder)\n"
+                 "  --window          play in a window (the default with a display and no script)\n"
+                 "  --headless        never open a window\n"
                  "  --list-resources  list every resource of the content folder and stop\n");
 }
 
@@ -60,10 +73,12 @@ int ListResources(const std::string& resources) {
 int main(int argc, char** argv) {
     game::HeadlessPlayerOptions options;
     bool list = false;
+    int windowChoice = -1;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool takesValue =
-            std::strcmp(arg, "--resources") == 0 || std::strcmp(arg, "--data") == 0 || std::strcmp(arg, "--script") == 0;
+            std::strcmp(arg, "--resources") == 0 || std::strcmp(arg, "--data") == 0 || std::strcmp(arg, "--script") == 0 ||
+            std::strcmp(arg, "--screenshots") == 0;
         if (takesValue) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "game: %s needs a value\n", arg);
@@ -75,9 +90,15 @@ int main(int argc, char** argv) {
                 options.content = value;
             } else if (std::strcmp(arg, "--data") == 0) {
                 options.data = value;
+            } else if (std::strcmp(arg, "--screenshots") == 0) {
+                options.screenshots = value;
             } else {
                 options.script = value;
             }
+        } else if (std::strcmp(arg, "--window") == 0) {
+            windowChoice = 1;
+        } else if (std::strcmp(arg, "--headless") == 0) {
+            windowChoice = 0;
         } else if (std::strcmp(arg, "--list-resources") == 0) {
             list = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -99,6 +120,7 @@ int main(int argc, char** argv) {
         }
         return ListResources(options.content.string());
     }
+    options.window = windowChoice < 0 ? options.script.empty() && HasDisplay() : windowChoice == 1;
     // Sound plays from the start to the quit; without a device the game runs
     // silent (one line says so).
     engine::AudioDevice::Open();
