@@ -7,6 +7,7 @@
 #include "app/Localizer.h"
 #include "engine/Button.h"
 #include "engine/Color.h"
+#include "engine/Font.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
@@ -18,6 +19,12 @@ namespace game {
 using engine::Vector2;
 
 namespace {
+
+// The language's font, or the system's sans face before the localizer has one.
+engine::Font* LabelFont() {
+    if (engine::Font* font = Localizer::CurrentFont()) return font;
+    return engine::Font::FindSystemFont("DejaVu Sans");
+}
 
 constexpr int kLanguageCount = 18;
 const engine::Color kPanel(0.93f, 0.9f, 0.82f, 1.0f);
@@ -36,14 +43,17 @@ engine::GameObject* Place(const char* name, engine::Transform* parent, Vector2 c
 engine::Text* Label(engine::Transform* parent, const std::string& text, Vector2 size, int fontSize) {
     engine::GameObject* object = Place("Label", parent, {0.0f, 0.0f}, size);
     auto* label = object->AddComponent<engine::Text>();
-    if (engine::Font* font = Localizer::CurrentFont()) label->set_font(font);
+    if (engine::Font* font = LabelFont()) label->set_font(font);
     label->set_fontSize(fontSize);
     label->set_color(kInk);
     label->set_alignment(engine::TextAnchor::MiddleCenter);
     label->set_raycastTarget(false);
     label->set_text(text);
     // A key of the string table follows every language change.
-    if (text.find('.') != std::string::npos) object->AddComponent<LocalizedLabel>();
+    if (text.find('.') != std::string::npos) {
+        object->AddComponent<LocalizedLabel>();
+        if (label->font() == nullptr) label->set_font(LabelFont());
+    }
     return label;
 }
 
@@ -69,7 +79,7 @@ engine::Toggle* MakeToggle(const char* name, engine::Transform* parent, Vector2 
     auto* toggle = object->AddComponent<engine::Toggle>();
     toggle->set_targetGraphic(background);
     toggle->set_graphic(markImage);
-    Label(object->transform(), text, {220.0f, 48.0f}, 22);
+    Label(object->transform(), text, {220.0f, 48.0f}, 22)->set_color(kControl);
     return toggle;
 }
 
@@ -144,7 +154,7 @@ void BuildGameMenuScreen(GameMenu* menu, Vector2 size) {
     dialog->GetComponent<engine::Image>()->set_color(kControl);
     engine::GameObject* message = Place("Message", dialog->transform(), {0.0f, 40.0f}, {480.0f, 140.0f});
     auto* messageText = message->AddComponent<engine::Text>();
-    if (engine::Font* font = Localizer::CurrentFont()) messageText->set_font(font);
+    if (engine::Font* font = LabelFont()) messageText->set_font(font);
     messageText->set_fontSize(24);
     messageText->set_alignment(engine::TextAnchor::MiddleCenter);
     messageText->set_color(kInk);
