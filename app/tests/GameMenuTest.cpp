@@ -154,3 +154,31 @@ TEST_F(GameMenuTest, AListBuilderOpenedByTheLoadButtonBuildsForLoading) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(GameMenuTest, TheChapterRowShowsTheChaptersReached) {
+    ASSERT_NE(menu->ChapterElement(), nullptr);
+    auto* row = static_cast<engine::RectTransform*>(menu->transform()->Find("Chapter Page/Chapter View/Chapter Row"));
+    struct Case {
+        int progress;
+        int shown;
+        float endX;
+        float width;
+    };
+    const Case cases[] = {{0, 1, 350.0f, 500.0f}, {1, 1, 350.0f, 500.0f}, {3, 3, 750.0f, 900.0f}, {6, 6, 1350.0f, 1500.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        GameSettings::SetProgress(c.progress);
+        menu->RefreshChapterRow();
+        int shown = 0;
+        for (int i = 0; i < row->childCount() - 1; ++i) shown += row->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FLOAT_EQ(row->GetChild(row->childCount() - 1)->localPosition().x, c.endX);
+        EXPECT_FLOAT_EQ(row->sizeDelta().x, c.width);
+    }
+}
+
+}  // namespace
+}  // namespace game
