@@ -10,6 +10,7 @@
 #include "app/GameManagerInternal.h"
 #include "app/GameSettings.h"
 #include "app/Localizer.h"
+#include "app/ShellServices.h"
 #include "app/SlideShow.h"
 #include "app/StoryEventListener.h"
 #include "audio/RandomClipPlayer.h"
@@ -23,7 +24,6 @@
 #include "presentation/ScreenOverlayEffect.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "foundation/GameClock.h"
 #include "foundation/Tween.h"
 
 namespace game {
@@ -108,9 +108,9 @@ void GameManager::Awake() {
     std::vector<engine::AudioSource*> sources;
     GetComponents<engine::AudioSource>(sources);
     m_uiSources.assign(sources.begin(), sources.end());
-    // Tweens and the scene clock read game time from here on, and the
-    // settings save on this object's clock.
-    GameClock::SetSource(&GameManager::GameTime);
+    // Tweens, the scene and the views read game time and the shell's other
+    // services from here on, and the settings save on this object's clock.
+    InstallShellServices();
     GameSettings::AttachHost(this);
     s_inGame = false;
     s_quitAllowed = true;
@@ -197,9 +197,13 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationPause(bool paused) {
     // A game sent to the background may be ended without another message:
-    // a change still waiting for its delayed save is written now. (There is
-    // no social network SDK to report the activation on resume to.)
-    if (paused) GameSettings::FlushPendingSave();
+    // a change still waiting for its delayed save is written now. Back in
+    // front, the social network hears of the activation.
+    if (paused) {
+        GameSettings::FlushPendingSave();
+    } else {
+        ReportActivation(m_resumeActivation);
+    }
 }
 
 void GameManager::OnApplicationQuit() {

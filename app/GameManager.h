@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@
 
 #include "app/GameSettings.h"
 #include "app/GestureKindFilter.h"
+#include "content/SpriteFrame.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -36,8 +39,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextAsset.h"
 #include "engine/Transform.h"
-#include "presentation/SpriteFrame.h"
-#include "presentation/SpriteHandle.h"
 #include "scene/ChapterRowHost.h"
 #include "presentation/ViewServices.h"
 
@@ -364,6 +365,9 @@ private:
     engine::IEnumerator CloseMenuNextFrame();
     engine::IEnumerator ResumeAfterDelayRoutine(float seconds);
     void StartResumeWait(float seconds);
+    // The app's activation, to the social network's SDK: at once when it is
+    // initialised, else once its initialisation completes.
+    void ReportActivation(std::function<void()>& callback);
     void CloseAfterAction();
     SceneController* Controller() const;
     engine::IEnumerator PauseLaterRoutine(engine::Ref<engine::AudioSource> source, float seconds);
@@ -417,6 +421,8 @@ private:
     engine::Ref<engine::Graphic> m_fadeImage;
     engine::Ref<engine::AudioSource> m_titleMusic;
     std::unique_ptr<StoryEventListener> m_storyListener;
+    std::function<void()> m_startActivation;
+    std::function<void()> m_resumeActivation;
     // A play area was set when Awake ran: the title runs.
     bool m_boots = false;
     int m_titleState = TitleStart;

@@ -23,6 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/XmlReader.h"
+#include "platform/SocialSdk.h"
 #include "scene/BoardGestureSource.h"
 #include "scene/SceneController.h"
 
@@ -48,9 +49,17 @@ std::vector<std::string> NamesOf(const engine::TextAsset& manifest) {
 
 }  // namespace
 
-void GameManager::Start() {
-    // The social network's app activation is reported here in a build with
-    // its SDK; this one has none.
+void GameManager::Start() { ReportActivation(m_startActivation); }
+
+void GameManager::ReportActivation(std::function<void()>& callback) {
+    platform::ISocialSdk& sdk = platform::SocialSdk::Get();
+    if (sdk.IsInitialized()) {
+        sdk.ActivateApp();
+        return;
+    }
+    // Made once per message and handed to every initialisation it asks for.
+    if (!callback) callback = [] { platform::SocialSdk::Get().ActivateApp(); };
+    sdk.Init(callback, [](bool) {});
 }
 
 SceneController* GameManager::Controller() const { return m_sceneController.Get(); }

@@ -14,6 +14,8 @@
 #include "engine/AudioDevice.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "platform/RecordingSocialSdk.h"
+#include "platform/SocialSdk.h"
 #include "scene/SceneController.h"
 
 namespace game {
@@ -71,6 +73,22 @@ TEST_F(TitleTest, TheSceneComesOnceTheContentIsReadAndTheLastPictureIsHeld) {
         EXPECT_FALSE(titleMusic->isPlaying());
         EXPECT_EQ(manager->GetContentRoot()->GetListA().size(), 4u);
     }
+}
+
+TEST_F(TitleTest, TheSocialNetworkHearsOfTheActivationAtStartAndOnResume) {
+    platform::RecordingSocialSdk sdk;
+    platform::SocialSdk::Install(&sdk);
+    Build({"title/picture-1"}, false);
+    for (int i = 0; i < 3; ++i) Frame();
+    std::vector<std::string> calls;
+    for (const platform::SdkCall& call : sdk.Journal()) calls.push_back(call.operation);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Init", "ActivateApp"}));
+    sdk.ClearJournal();
+    engine::Player::SendApplicationPause(true);
+    engine::Player::SendApplicationPause(false);
+    ASSERT_EQ(sdk.Journal().size(), 1u);
+    EXPECT_EQ(sdk.Journal()[0].operation, "ActivateApp") << "initialised by now: at once";
+    platform::SocialSdk::Install(nullptr);
 }
 
 TEST_F(TitleTest, WithoutContentTheTitleStillFadesIntoAnEmptyPlayArea) {

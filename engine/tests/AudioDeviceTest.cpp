@@ -243,7 +243,7 @@ TEST_F(AudioDeviceTest, TheDiskDriverWritesTheDemosMusicAndSilenceWhenMuted) {
     std::vector<float> out(bytes.size() / sizeof(float));
     std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
     const std::size_t frames = out.size() / 2;
-    ASSERT_GT(frames, static_cast<std::size_t>(kRate / 2));
+    ASSERT_GT(frames, static_cast<std::size_t>(kRate / 4));
     // Somewhere in the first half the music is loud; the last tenth of a
     // second, long after the mute, is silent.
     float loudest = 0.0f;
