@@ -10,17 +10,17 @@
 #include "content/ContentElement.h"
 #include "content/ContentUtil.h"
 #include "content/HotspotElement.h"
-#include "content/SceneContentElement.h"
 #include "content/NodeDefinition.h"
 #include "content/RuleElement.h"
+#include "content/SceneContentElement.h"
 #include "content/StyleElement.h"
 #include "content/VariantElements.h"
 #include "content/VariantSelector.h"
-#include "presentation/DragTracker.h"
-#include "presentation/ViewTransition.h"
 #include "scene/BoardCells.h"
+#include "scene/DragTracker.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/ViewTransition.h"
 
 namespace game {
 

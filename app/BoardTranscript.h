@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 #include "scene/SceneMode.h"
 
 namespace game {

@@ -10,6 +10,7 @@
 #include "app/GameManagerInternal.h"
 #include "app/GameSettings.h"
 #include "app/Localizer.h"
+#include "app/ShellServices.h"
 #include "app/SlideShow.h"
 #include "app/StoryEventListener.h"
 #include "audio/RandomClipPlayer.h"
@@ -23,7 +24,6 @@
 #include "presentation/ScreenOverlayEffect.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "foundation/GameClock.h"
 #include "foundation/Tween.h"
 
 namespace game {
@@ -108,9 +108,9 @@ void GameManager::Awake() {
     std::vector<engine::AudioSource*> sources;
     GetComponents<engine::AudioSource>(sources);
     m_uiSources.assign(sources.begin(), sources.end());
-    // Tweens and the scene clock read game time from here on, and the
-    // settings save on this object's clock.
-    GameClock::SetSource(&GameManager::GameTime);
+    // Tweens, the scene and the views read game time and the shell's other
+    // services from here on, and the settings save on this object's clock.
+    InstallShellServices();
     GameSettings::AttachHost(this);
     s_inGame = false;
     s_quitAllowed = true;

@@ -30,6 +30,8 @@
 #include "app/GestureKindFilter.h"
 #include "app/ScaleFader.h"
 #include "app/SlidePanel.h"
+#include "content/SpriteFrame.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -39,8 +41,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextAsset.h"
 #include "engine/Transform.h"
-#include "presentation/SpriteFrame.h"
-#include "presentation/SpriteHandle.h"
 #include "scene/ChapterRowHost.h"
 #include "presentation/ViewServices.h"
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/TuningValues.h"
+
 namespace game {
 
 struct GameSettingsData {
@@ -67,13 +69,11 @@ public:
     static float LinearToDb(float linear);
 
     // The nine constant tuning values, in the tuning panel's order.
-    static constexpr std::array<float, 9> TuningConstants = {30.0f,  1000.0f, 2150.0f,
-                                                             10000.0f, 50.0f, 0.0f,
-                                                             1000.0f, 360.0f, 120.0f};
+    static constexpr std::array<float, 9> TuningConstants = TuningValues::Constants;
     // How far (pixels) a held press may move and still count as a tap.
-    static float TapMoveTolerance() { return TuningConstants[0]; }
+    static float TapMoveTolerance() { return TuningValues::TapMoveTolerance(); }
     // Hotspot durations are scaled by 100 / this value.
-    static float DurationDivisor() { return TuningConstants[8]; }
+    static float DurationDivisor() { return TuningValues::DurationDivisor(); }
     // Constant number 1 to 9.
     static float TuningConstant(int number);
     // The fifth value's setter: stores nothing, schedules a save.

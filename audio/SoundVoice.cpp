@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameManager.h"
+#include "audio/ShellServices.h"
 #include "audio/SoundPlayer.h"
 #include "engine/Mathf.h"
+#include "foundation/GameClock.h"
 #include "foundation/MathUtil.h"
 
 namespace game {
@@ -25,7 +26,7 @@ float Unit(float value) { return std::isnan(value) ? 0.0f : MathUtil::Clamp(valu
 
 }  // namespace
 
-SoundVoice::SoundVoice() : m_source(GameManager::AddAudioSource()) {}
+SoundVoice::SoundVoice() : m_source(AudioHost::AddAudioSource()) {}
 
 std::unique_ptr<SoundVoice> SoundVoice::Take() {
     std::vector<std::unique_ptr<SoundVoice>>& pool = Pool();
@@ -127,14 +128,14 @@ void SoundVoice::PrimeSilent() {
 void SoundVoice::SetPaused(bool pause) {
     if (pause) {
         bool delayed = false;
-        if (!GameManager::GetPauseFlags(m_key, delayed)) return;
+        if (!AudioHost::GetPauseFlags(m_key, delayed)) return;
         if (delayed) {
-            GameManager::PauseLater(m_source.Get(), DelayedPauseSeconds);
+            AudioHost::PauseLater(m_source.Get(), DelayedPauseSeconds);
         } else if (m_source) {
             m_source->Pause();
         }
     } else {
-        GameManager::CancelPauseLater(m_source.Get());
+        AudioHost::CancelPauseLater(m_source.Get());
         if (m_source) m_source->UnPause();
     }
 }
@@ -162,7 +163,7 @@ void SoundVoice::Start(std::string_view key, std::shared_ptr<ObjectHolder> clipH
     FadeVolumeTo(fadeMs, volume);
     if (m_source) {
         m_source->set_time(m_startOffsetMs / 1000.0f);
-        m_source->set_outputAudioMixerGroup(GameManager::GetMixerGroup(m_key));
+        m_source->set_outputAudioMixerGroup(AudioHost::GetMixerGroup(m_key));
         m_source->Play();
     }
     m_hasPlayed = false;
@@ -210,14 +211,14 @@ bool SoundVoice::Update(bool playerPaused) {
     if (source != nullptr) m_previousTime = source->time();
 
     // 2. Fades hold on paused frames (their delta is 0).
-    const float dt = GameManager::FrameDeltaTime();
+    const float dt = GameClock::FrameDeltaTime();
     StepVolume(dt);
     StepPan(dt);
 
     // 3. The source follows the player's pause and the game's paused frames.
     if (source != nullptr) {
         if (source->time() > 0.0f) m_hasPlayed = true;
-        if (playerPaused || GameManager::IsPausedFrame()) {
+        if (playerPaused || GameClock::IsPausedFrame()) {
             source->Pause();
         } else {
             source->UnPause();

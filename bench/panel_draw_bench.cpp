@@ -29,6 +29,9 @@
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "content/FrameTable.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "engine/AudioMixer.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Png.h"
@@ -36,9 +39,7 @@
 #include "engine/Resources.h"
 #include "engine/XmlReader.h"
 #include "engine/tests/AllocationCounter.h"
-#include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
-#include "presentation/SpriteFrame.h"
 #include "scene/NodeFrameList.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
@@ -155,10 +156,14 @@ public:
             return;
         }
         // The sprites find their frames in the game manager's table, as in
-        // the game once its start-up read the sheets.
+        // the game once its start-up read the sheets; the scene's sound
+        // voices find their mixer group in its table.
         auto table = std::make_unique<game::FrameTable>();
         table->Parse(kSheet, "sheets/bench");
-        engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>()->SetFrameTable(std::move(table));
+        auto* manager = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
+        manager->SetFrameTable(std::move(table));
+        engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
+        manager->SetMixerGroups({{"Scene", mixer->AddGroup("Scene"), true, true}});
         engine::GameObject* root = engine::GameObject::CreateWithRect("scene");
         static_cast<engine::RectTransform*>(root->transform())->set_sizeDelta({766.0f, 766.0f});
         engine::GameObject* go = engine::GameObject::CreateWithRect("controller", root->transform());

@@ -9,14 +9,14 @@
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
 #include "content/SceneContentElement.h"
+#include "content/SpriteFrame.h"
+#include "drawing/AxisSelector.h"
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
 #include "engine/Mathf.h"
 #include "engine/Quaternion.h"
 #include "foundation/DebugLogger.h"
 #include "foundation/MathUtil.h"
-#include "presentation/AxisSelector.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 namespace {

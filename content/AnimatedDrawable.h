@@ -28,6 +28,8 @@
 #include "content/DrawableElement.h"
 #include "content/ElementRef.h"
 #include "content/KeyframeAnimation.h"
+#include "drawing/DrawRecord.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Rect.h"
@@ -37,8 +39,6 @@
 #include "engine/Vector3.h"
 #include "foundation/RectD.h"
 #include "foundation/Transform2D.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteHandle.h"
 
 namespace game {
 

@@ -21,11 +21,11 @@
 #include "content/ContentElement.h"
 #include "content/DrawableElement.h"
 #include "content/ElementRef.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
 #include "foundation/Ease.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
 
 namespace game {
 

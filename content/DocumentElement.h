@@ -28,12 +28,12 @@
 #include "content/ElementRef.h"
 #include "content/KeyValueTable.h"
 #include "content/NodeDefinition.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/Color.h"
 #include "engine/TextAsset.h"
 #include "engine/Vector2.h"
 #include "engine/XmlReader.h"
 #include "foundation/RectD.h"
-#include "presentation/SpriteHandle.h"
 
 namespace game {
 

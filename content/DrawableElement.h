@@ -22,6 +22,9 @@
 #include "content/ContentElement.h"
 #include "content/ElementRef.h"
 #include "content/ITransformSource.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
+#include "drawing/PolygonShape.h"
 #include "engine/Color.h"
 #include "engine/GameObject.h"
 #include "engine/Matrix4x4.h"
@@ -32,9 +35,6 @@
 #include "foundation/Ease.h"
 #include "foundation/FixedArrayList.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/PolygonShape.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

@@ -23,8 +23,8 @@
 
 #include "content/DrawableElement.h"
 #include "content/ElementRef.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/Object.h"
-#include "presentation/SpriteHandle.h"
 
 namespace engine {
 class Sprite;

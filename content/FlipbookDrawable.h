@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "content/DrawableElement.h"
+#include "content/SpriteSheet.h"
 #include "engine/Coroutine.h"
-#include "presentation/SpriteSheet.h"
 
 namespace game {
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "content/SpriteFrame.h"
 #include "engine/OrderedDictionary.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

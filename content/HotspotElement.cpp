@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "app/GameManager.h"
-#include "app/GameSettings.h"
 #include "content/ChildListReader.h"
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
+#include "content/PooledImage.h"
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "content/TransformElement.h"
@@ -15,7 +14,8 @@
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
 #include "engine/RectTransform.h"
-#include "presentation/PooledImage.h"
+#include "foundation/GameClock.h"
+#include "foundation/TuningValues.h"
 
 namespace game {
 
@@ -166,7 +166,7 @@ SceneContentElement* HotspotElement::GetContentAncestor() const {
 
 std::int32_t HotspotElement::GetDurationPercent() const {
     const float scaled = static_cast<float>(static_cast<std::int64_t>(duration_) * 100);
-    return engine::TruncToInt(scaled / GameSettings::DurationDivisor());
+    return engine::TruncToInt(scaled / TuningValues::DurationDivisor());
 }
 
 RectD HotspotElement::GetMarkerRect() const {
@@ -229,13 +229,13 @@ HotspotMoveTween& HotspotElement::GetPath() {
 // ---- HotspotElement: indicator ----------------------------------------------------------
 
 void HotspotElement::StartIndicator(float holdSeconds, float fadeSeconds) {
-    indicatorStart_ = GameManager::GameTime();
+    indicatorStart_ = GameClock::GameTime();
     indicatorHold_ = holdSeconds;
     indicatorFade_ = fadeSeconds;
 }
 
 bool HotspotElement::IsIndicatorActive() const {
-    return GameManager::GameTime() - indicatorStart_ < indicatorHold_ + indicatorFade_;
+    return GameClock::GameTime() - indicatorStart_ < indicatorHold_ + indicatorFade_;
 }
 
 HotspotElement::PulseFactors HotspotElement::PulseAt(float elapsed, float hold, float fade) {
@@ -261,7 +261,7 @@ void HotspotElement::DrawIndicator(engine::RectTransform* parent, engine::Sprite
 
 void HotspotElement::DrawPulsingIndicator(engine::RectTransform* parent, engine::Sprite* sprite, float x, float y,
                                           float alpha, float scale, float angle) {
-    const PulseFactors pulse = PulseAt(GameManager::GameTime() - indicatorStart_, indicatorHold_, indicatorFade_);
+    const PulseFactors pulse = PulseAt(GameClock::GameTime() - indicatorStart_, indicatorHold_, indicatorFade_);
     DrawIndicator(parent, sprite, x, y, alpha * pulse.alpha, scale * pulse.scale, angle);
 }
 

@@ -187,7 +187,7 @@ public:
     bool IsMarkerKind() const { return IsMarkerKind(GetKind()); }
     // The nearest scene content above the hotspot, or null.
     SceneContentElement* GetContentAncestor() const;
-    // The duration scaled by 100 / GameSettings::DurationDivisor, truncated:
+    // The duration scaled by 100 / TuningValues::DurationDivisor, truncated:
     // 800 gives 666.
     std::int32_t GetDurationPercent() const;
     // Kinds 2 to 6: a square of MarkerSidePixels view pixels at the rect's

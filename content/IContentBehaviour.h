@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "content/ContentElement.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Matrix4x4.h"
 #include "engine/OrderedDictionary.h"
 #include "engine/Vector3.h"
 #include "foundation/KeyedVectorTable.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // that the content model does not depend on the scene.
 #pragma once
 
-#include "presentation/DrawRecord.h"
+#include "drawing/DrawRecord.h"
 
 namespace engine {
 struct Matrix4x4;

@@ -7,8 +7,8 @@
 #include "content/ContentMessages.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
+#include "content/SpriteFrame.h"
 #include "engine/Sprite.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 namespace {

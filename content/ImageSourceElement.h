@@ -20,7 +20,7 @@
 
 #include "content/ContentMessages.h"
 #include "content/ContentElement.h"
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 #include "content/IContentBehaviour.h"
 #include "content/ScriptBinding.h"
 #include "content/XmlKeyframeReader.h"
+#include "drawing/AxisSelector.h"
 #include "engine/Debug.h"
 #include "foundation/MathUtil.h"
-#include "presentation/AxisSelector.h"
 
 namespace game {
 namespace {

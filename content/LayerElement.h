@@ -16,10 +16,10 @@
 
 #include "content/ContentElement.h"
 #include "content/ElementRef.h"
+#include "content/SpriteFrame.h"
 #include "engine/Color.h"
 #include "engine/Vector3.h"
 #include "foundation/RectD.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

@@ -24,11 +24,11 @@
 #include "content/ClipElement.h"
 #include "content/DrawableElement.h"
 #include "content/LayerElement.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
 #include "foundation/RectD.h"
 #include "foundation/ValueRange.h"
-#include "presentation/DrawRecord.h"
 
 namespace game {
 

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "content/SpriteFrame.h"
 #include "content/SpriteFrameRef.h"
 #include "content/XmlContentReader.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #include "content/SpriteFrameRef.h"
 
-#include "app/GameManager.h"
 #include "content/ContentMessages.h"
 #include "content/DocumentElement.h"
+#include "content/ShellServices.h"
+#include "drawing/SpriteNameResolver.h"
 #include "engine/Debug.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
-#include "presentation/SpriteNameResolver.h"
 
 namespace game {
 namespace {
@@ -45,7 +45,7 @@ bool SpriteFrameRef::Resolve() {
     // The key is the same every time; working it out once spares the name
     // resolver's per-call line for a name it cannot map.
     if (!key_) key_ = SpriteNameResolver::Resolve(frameName_);
-    frame_ = GameManager::FindFrame(*key_);
+    frame_ = FrameLookup::FindFrame(*key_);
     return frame_ != nullptr;
 }
 

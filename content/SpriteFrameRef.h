@@ -16,14 +16,14 @@
 #include <string>
 #include <string_view>
 
+#include "content/SpriteFrame.h"
 #include "content/XmlContentReader.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Rect.h"
 #include "engine/Sprite.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "drawing/SpriteHandle.h"
 #include "engine/FloatConvert.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
 #include "foundation/RectD.h"
-#include "presentation/SpriteHandle.h"
 
 namespace game {
 

@@ -26,7 +26,7 @@
 
 #include "content/DrawableElement.h"
 #include "content/ElementRef.h"
-#include "presentation/FlagSet64.h"
+#include "drawing/FlagSet64.h"
 
 namespace game {
 

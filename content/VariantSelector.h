@@ -7,8 +7,7 @@
 // (no condition, or a condition that holds). The scene controller owns the
 // selector; it hands the selector the content root at level load and calls
 // Reevaluate whenever a panel reports a change of its content or of its
-// node. (The panel and controller watchers that do so come with the scene
-// controller.)
+// node, through the watchers it puts on the panels (scene/VariantWatchers.h).
 #pragma once
 
 #include <vector>

@@ -1,22 +1,14 @@
 #include "foundation/GameClock.h"
 
-#include <atomic>
-
 #include "engine/FloatConvert.h"
 #include "engine/Time.h"
+#include "foundation/ShellServices.h"
 
 namespace game {
-namespace {
-
-// Written on the main thread only; atomic so that a stray read from another
-// thread is not a data race.
-std::atomic<GameClock::Source> g_source{nullptr};
-
-}  // namespace
 
 float GameClock::GameTime() {
-    const Source source = g_source.load(std::memory_order_relaxed);
-    return source != nullptr ? source() : engine::Time::time();
+    const IGameClock* source = GetSource();
+    return source != nullptr ? source->GameTime() : engine::Time::time();
 }
 
 std::int64_t GameClock::ToMs(float seconds) {
@@ -26,8 +18,32 @@ std::int64_t GameClock::ToMs(float seconds) {
 
 std::int64_t GameClock::GameTimeMs() { return ToMs(GameTime()); }
 
-void GameClock::SetSource(Source source) { g_source.store(source, std::memory_order_relaxed); }
+bool GameClock::IsPausedFrame() {
+    const IGameClock* source = GetSource();
+    return source != nullptr && source->IsPausedFrame();
+}
 
-GameClock::Source GameClock::GetSource() { return g_source.load(std::memory_order_relaxed); }
+float GameClock::FrameDeltaTime() {
+    const IGameClock* source = GetSource();
+    return source != nullptr ? source->FrameDeltaTime() : engine::Time::deltaTime();
+}
+
+int GameClock::UnpausedFrameCount() {
+    const IGameClock* source = GetSource();
+    return source != nullptr ? source->UnpausedFrameCount() : engine::Time::frameCount();
+}
+
+float GameClock::GetPlayTime() {
+    const IGameClock* source = GetSource();
+    return source != nullptr ? source->GetPlayTime() : 0.0f;
+}
+
+void GameClock::SetPlayTime(float seconds) {
+    if (IGameClock* source = GetSource()) source->SetPlayTime(seconds);
+}
+
+void GameClock::SetSource(IGameClock* source) { ShellService<IGameClock>::Install(source); }
+
+IGameClock* GameClock::GetSource() { return ShellService<IGameClock>::Get(); }
 
 }  // namespace game

@@ -1,11 +1,23 @@
 // The developer tuning flags and hotspot scale that the tuning panel switches
 // and the frame graphics, hotspot hit tests, tap handling and device test
-// read. In memory only: every launch starts from the defaults. Main thread.
+// read, and the nine constant tuning values the panel lists. In memory only:
+// every launch starts from the defaults. Main thread.
 #pragma once
+
+#include <array>
 
 namespace game {
 
 struct TuningValues {
+    // The nine constant tuning values, in the tuning panel's order (the
+    // settings hand them out as GameSettings::TuningConstants).
+    static constexpr std::array<float, 9> Constants = {30.0f,  1000.0f, 2150.0f, 10000.0f, 50.0f,
+                                                       0.0f,   1000.0f, 360.0f,  120.0f};
+    // How far (pixels) a held press may move and still count as a tap.
+    static constexpr float TapMoveTolerance() { return Constants[0]; }
+    // Hotspot durations are scaled by 100 / this value.
+    static constexpr float DurationDivisor() { return Constants[8]; }
+
     // Marker hotspots' hit areas scale with twice this value.
     static inline float HotspotScale = 1.0f;
     // Read by nothing; its toggle also calls the self-destroyer's empty hook.

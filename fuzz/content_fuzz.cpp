@@ -20,12 +20,12 @@
 #include "content/ContentLoadJob.h"
 #include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
+#include "content/SpriteFrame.h"
 #include "engine/Coroutine.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
-#include "presentation/SpriteFrame.h"
 #include "scene/ContentBehaviourRegistry.h"
 
 namespace {

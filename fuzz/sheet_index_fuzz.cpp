@@ -13,10 +13,10 @@
 
 #include "content/ContentError.h"
 #include "content/FrameTable.h"
+#include "content/SpriteFrame.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/XmlReader.h"
-#include "presentation/SpriteFrame.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;

@@ -15,7 +15,7 @@
 #include "engine/NumberText.h"
 #include "foundation/DebugLogger.h"
 #include "foundation/MathUtil.h"
-#include "scene/NodeRequest.h"
+#include "presentation/NodeRequest.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "content/LayerElement.h"
 #include "content/SceneContentElement.h"
 #include "foundation/Transform2D.h"
-#include "scene/NodeRequest.h"
+#include "presentation/NodeRequest.h"
 
 namespace game {
 

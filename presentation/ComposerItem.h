@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
@@ -18,8 +20,6 @@
 #include "foundation/RectD.h"
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

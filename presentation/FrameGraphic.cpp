@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/UiQuadBuilder.h"
 #include "foundation/TuningValues.h"
 #include "presentation/IntInsets.h"
+#include "presentation/UiQuadBuilder.h"
 
 namespace game {
 

@@ -21,7 +21,7 @@
 #include "engine/Vector2.h"
 #include "engine/VertexHelper.h"
 #include "foundation/CellCoord.h"
-#include "scene/ProgressBorder.h"
+#include "presentation/ProgressBorder.h"
 
 namespace game {
 

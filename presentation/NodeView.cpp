@@ -5,10 +5,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/GameManager.h"
-#include "app/GameSettings.h"
 #include "content/DocumentElement.h"
 #include "content/HotspotElement.h"
+#include "drawing/PolygonShape.h"
+#include "drawing/SpriteNameResolver.h"
 #include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
@@ -19,12 +19,12 @@
 #include "engine/Quaternion.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "foundation/GameClock.h"
 #include "foundation/MathUtil.h"
+#include "foundation/ShellServices.h"
 #include "foundation/TuningValues.h"
-#include "presentation/PolygonShape.h"
-#include "presentation/SpriteNameResolver.h"
+#include "presentation/ShellServices.h"
 #include "presentation/ViewServices.h"
-#include "scene/SceneNode.h"
 
 namespace game {
 
@@ -108,7 +108,7 @@ NodeView::~NodeView() {
     LeaveTicker();
 }
 
-NodeView* NodeView::Create(engine::Component* parent, const std::string& name, SceneNode* node,
+NodeView* NodeView::Create(engine::Component* parent, const std::string& name, IViewedPanel* node,
                            IntervalTicker* ticker, float width, float height) {
     if (parent == nullptr)
         throw std::invalid_argument("NodeView::Create needs a parent");
@@ -127,7 +127,7 @@ NodeView* NodeView::Create(engine::Component* parent, const std::string& name, S
     return view;
 }
 
-void NodeView::Init(const std::string& name, SceneNode* node, IntervalTicker* ticker,
+void NodeView::Init(const std::string& name, IViewedPanel* node, IntervalTicker* ticker,
                     GameObject* content, float width, float height) {
     if (ticker == nullptr || content == nullptr) {
         throw std::invalid_argument("NodeView::Init needs a ticker and a content object");
@@ -266,9 +266,9 @@ void NodeView::BringToFront() {
 void NodeView::StartNudge(float x, float y) {
     (void)x;
     (void)y;
-    if (!GameSettings::GetOption())
+    if (!SettingsValues::GetOption())
         return;
-    m_nudgeTime = GameManager::GameTime();
+    m_nudgeTime = GameClock::GameTime();
 }
 
 void NodeView::SetFocusPoint(float x, float y) {
@@ -287,7 +287,7 @@ void NodeView::SetFocusPoint(float x, float y) {
 void NodeView::Tick(std::int64_t nowMs) {
     if (m_indicatorProgress < 1.0f) {
         m_indicatorProgress =
-            std::clamp(m_indicatorProgress + GameManager::FrameDeltaTime() * 5.0f, 0.0f, 1.0f);
+            std::clamp(m_indicatorProgress + GameClock::FrameDeltaTime() * 5.0f, 0.0f, 1.0f);
     }
     if (m_focusCountdownMs >= 1) {
         m_focusCountdownMs = std::max<std::int64_t>(m_focusCountdownMs - (nowMs - m_lastTickMs), 0);
@@ -440,7 +440,7 @@ void NodeView::UpdateIndicators(bool nodeBusy, bool nodeSettled) {
         }
         if (hotspot->GetKind() == static_cast<int>(HotspotKind::Tap)) {
             // A pulse starts only on the tick right after a nudge.
-            if (GameManager::GameTime() - m_nudgeTime < 0.01f) hotspot->StartIndicator(m_pulseHold, m_pulseFade);
+            if (GameClock::GameTime() - m_nudgeTime < 0.01f) hotspot->StartIndicator(m_pulseHold, m_pulseFade);
             if (!hotspot->IsIndicatorActive()) {
                 hotspot->HideIndicator();
                 continue;
@@ -469,7 +469,7 @@ void NodeView::DrawHotspotIndicator(HotspotElement* hotspot, const RectD& view) 
 
     const int kind = hotspot->GetKind();
     if (kind == static_cast<int>(HotspotKind::Tap)) {
-        const SpriteHandle& pulse = GameManager::SharedSprite6();
+        const SpriteHandle& pulse = SharedSprites::Get(6);
         const double k = std::min(r.width, r.height);
         const double inset = MathUtil::Lerp(static_cast<double>(m_indicatorProgress), k / 10.0, k / 20.0);
         const RectD shrunk = r.Deflate(inset);
@@ -479,8 +479,8 @@ void NodeView::DrawHotspotIndicator(HotspotElement* hotspot, const RectD& view) 
     }
 
     const bool enter = kind == static_cast<int>(HotspotKind::EnterMarker);
-    const SpriteHandle& normal = enter ? GameManager::SharedSprite3() : GameManager::SharedSprite2();
-    const SpriteHandle& focused = enter ? GameManager::SharedSprite4() : GameManager::SharedSprite1();
+    const SpriteHandle& normal = enter ? SharedSprites::Get(3) : SharedSprites::Get(2);
+    const SpriteHandle& focused = enter ? SharedSprites::Get(4) : SharedSprites::Get(1);
     float angle = 0.0f;
     if (kind == static_cast<int>(HotspotKind::MarkerQuarterTurn)) angle = kPi / 2.0f;
     if (kind == static_cast<int>(HotspotKind::MarkerBackQuarterTurn)) angle = -kPi / 2.0f;

@@ -39,29 +39,29 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PolygonGraphic.h"
-#include "app/StencilGraphics.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Camera.h"
-#include "engine/Matrix4x4.h"
-#include "engine/RenderTexture.h"
 #include "engine/GameObject.h"
 #include "engine/Mask.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
+#include "engine/RenderTexture.h"
 #include "engine/Vector2.h"
 #include "foundation/IntervalTicker.h"
 #include "foundation/ObjectPool.h"
 #include "foundation/RectD.h"
-#include "presentation/DrawRecord.h"
 #include "presentation/FrameGraphic.h"
 #include "presentation/FrameMirrorGraphic.h"
+#include "presentation/IViewedPanel.h"
 #include "presentation/NodeViewBase.h"
+#include "presentation/PolygonGraphic.h"
+#include "presentation/StencilGraphics.h"
 
 namespace game {
 
 class HotspotElement;
 class NodeView;
-class SceneNode;
 
 namespace NodeViewNames {
 inline constexpr std::string_view ContentSuffix = " content";
@@ -104,14 +104,14 @@ public:
     // mask and this component, and initialises it. parent, ticker and the
     // sizes are the scene controller's; the node is needed from the first
     // redraw on.
-    static NodeView* Create(engine::Component* parent, const std::string& name, SceneNode* node,
+    static NodeView* Create(engine::Component* parent, const std::string& name, IViewedPanel* node,
                             IntervalTicker* ticker, float width, float height);
     // The second half of Create, for a view object already carrying its
     // mask: hides the view, takes the next camera row, places the view at
     // (0, 0, width, height), makes the content layer, the frame and the frame
     // mirror, and registers with the ticker. A null ticker or content object
     // raises std::invalid_argument.
-    void Init(const std::string& name, SceneNode* node, IntervalTicker* ticker,
+    void Init(const std::string& name, IViewedPanel* node, IntervalTicker* ticker,
               engine::GameObject* content, float width, float height);
     // Every pooled object of the view goes back to its class's shared free
     // stack (detached from the view's objects, so it outlives them), the
@@ -212,7 +212,7 @@ public:
 
     // --- state
     const std::string& GetViewName() const { return m_viewName; }
-    SceneNode* GetNode() const { return m_node; }
+    IViewedPanel* GetNode() const { return m_node; }
     engine::Vector2 GetSize() const { return m_size; }
     bool IsInCell() const { return m_inCell; }
     float GetIndicatorProgress() const { return m_indicatorProgress; }
@@ -293,7 +293,7 @@ private:
     void ApplyTintAndMask(const DrawRecord* r, engine::Graphic* g, MaterialSlot& slot);
 
     std::string m_viewName;
-    SceneNode* m_node = nullptr;
+    IViewedPanel* m_node = nullptr;
     engine::Ref<FrameGraphic> m_frameGraphic;
     engine::Vector2 m_size;
     std::vector<HotspotElement*> m_hotspots;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "presentation/SpriteHandle.h"
+#include "drawing/SpriteHandle.h"
 
 namespace game {
 

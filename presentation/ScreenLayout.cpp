@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameManager.h"
 #include "content/DocumentElement.h"
 #include "engine/Screen.h"
+#include "foundation/GameClock.h"
+#include "foundation/ShellServices.h"
+#include "presentation/IViewedPanel.h"
 #include "presentation/NodeView.h"
-#include "scene/BoardLayout.h"
-#include "scene/SceneController.h"
-#include "scene/SceneNode.h"
 
 namespace game {
 namespace {
@@ -49,7 +48,7 @@ void ChildTransformAnimator::Capture(engine::Transform* parent, const TransformS
 
 bool ChildTransformAnimator::Update(bool hold) {
     if (m_time >= Duration && !hold) return true;
-    if (!hold) m_time += GameManager::FrameDeltaTime();
+    if (!hold) m_time += GameClock::FrameDeltaTime();
     engine::Transform* parent = m_parent.Get();
     const int count = parent != nullptr ? std::min(parent->childCount(), static_cast<int>(m_captured.size())) : 0;
     if (m_time >= Duration) {
@@ -100,15 +99,15 @@ void ScreenLayout::Start() {
     m_parentObject = parent != nullptr ? parent->gameObject() : nullptr;
     m_rectTransform = dynamic_cast<engine::RectTransform*>(own);
     m_parentRectTransform = dynamic_cast<engine::RectTransform*>(parent);
-    m_layoutRoot = GameManager::LayoutRoot();
+    m_layoutRoot = SceneObjects::LayoutRoot();
     m_savedPlacements.clear();
     m_backdrop = own->childCount() > 0 ? own->GetChild(0) : nullptr;
     if (engine::Transform* backdrop = Backdrop()) SetActive(backdrop->gameObject(), false);
-    if (engine::Transform* marker = GameManager::LayoutExtra()) SetActive(marker->gameObject(), false);
+    if (engine::Transform* marker = SceneObjects::LayoutExtra()) SetActive(marker->gameObject(), false);
 }
 
 void ScreenLayout::Layout() {
-    if (GameManager::IsPausedFrame()) return;
+    if (GameClock::IsPausedFrame()) return;
     engine::RectTransform* own = m_rectTransform.Get();
     engine::Transform* zoomLayer = m_zoomLayer.Get();
     if (own == nullptr) return;
@@ -167,7 +166,7 @@ ScreenLayout::SavedPlacement* ScreenLayout::FindSaved(const engine::GameObject* 
     return nullptr;
 }
 
-bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transform* board, CellCoord cell) {
+bool ScreenLayout::ZoomIn(const std::vector<IViewedPanel*>& nodes, engine::Transform* board, CellCoord cell) {
     if (IsAnimating()) return false;
     engine::Transform* root = m_layoutRoot.Get();
     if (root != nullptr && root->childCount() > 0) {
@@ -178,8 +177,8 @@ bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transfor
     engine::RectTransform* own = m_rectTransform.Get();
     if (own == nullptr) return false;
 
-    SceneNode& first = *nodes.front();
-    if (first.GetController().GetBoardLayout().GetCols() >= 2) {
+    IViewedPanel& first = *nodes.front();
+    if (first.GetBoardColumns() >= 2) {
         m_zoomOutOffset = {-350.0f + 350.0f * std::floor(cell.y), -350.0f * std::floor(cell.x), 0.0f};
     } else {
         m_zoomOutOffset = {-175.0f, -175.0f, 0.0f};
@@ -188,7 +187,7 @@ bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transfor
     engine::Transform* backdrop = Backdrop();
     if (backdrop != nullptr) SetActive(backdrop->gameObject(), true);
     m_board = board;
-    engine::Transform* marker = GameManager::LayoutExtra();
+    engine::Transform* marker = SceneObjects::LayoutExtra();
     if (marker != nullptr) SetActive(marker->gameObject(), true);
 
     // The backdrop lines up with the first view.
@@ -205,7 +204,7 @@ bool ScreenLayout::ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transfor
         m_extraStart = v->localPosition();
     }
 
-    for (SceneNode* node : nodes) {
+    for (IViewedPanel* node : nodes) {
         NodeView* view = node != nullptr ? node->GetView() : nullptr;
         engine::RectTransform* rt = view != nullptr ? view->GetRectTransform() : nullptr;
         if (rt == nullptr) continue;
@@ -277,7 +276,7 @@ void ScreenLayout::FinishZoomOut() {
     m_zoomingOut = false;
     m_hasFocusRect = false;
     if (engine::Transform* backdrop = Backdrop()) SetActive(backdrop->gameObject(), false);
-    if (engine::Transform* marker = GameManager::LayoutExtra()) SetActive(marker->gameObject(), false);
+    if (engine::Transform* marker = SceneObjects::LayoutExtra()) SetActive(marker->gameObject(), false);
 }
 
 void ScreenLayout::Refresh() {
@@ -300,7 +299,7 @@ void ScreenLayout::FocusRect(engine::Rect r) {
     const engine::Vector3 p{r.x - b->pivot().x * br.width, (br.height - r.height - r.y) - b->pivot().y * br.height,
                             0.0f};
     m_contentAnimator.OverrideCapturedPosition(own->InverseTransformPoint(b->TransformPoint(p)));
-    if (engine::Transform* marker = GameManager::LayoutExtra()) {
+    if (engine::Transform* marker = SceneObjects::LayoutExtra()) {
         marker->set_localPosition(
             engine::Vector3::Lerp(m_extraStart, p, m_contentAnimator.GetTime() / ChildTransformAnimator::Duration));
     }

@@ -27,7 +27,7 @@
 
 namespace game {
 
-class SceneNode;
+class IViewedPanel;
 
 // The local placement the zoom animations interpolate.
 struct TransformSnapshot {
@@ -89,7 +89,7 @@ public:
     // True when a zoom-in started. Refused while animating, with nothing to
     // zoom, or while something is zoomed (which starts the zoom-out
     // instead).
-    bool ZoomIn(const std::vector<SceneNode*>& nodes, engine::Transform* board, CellCoord cell);
+    bool ZoomIn(const std::vector<IViewedPanel*>& nodes, engine::Transform* board, CellCoord cell);
     // Starts the zoom-out when something is zoomed and none runs.
     void ZoomOut();
     // Puts everything back once a zoom-out has run.

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
@@ -24,8 +26,6 @@
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
 #include "presentation/ComposerGroup.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 
 namespace game {
 

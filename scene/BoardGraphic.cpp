@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "app/UiQuadBuilder.h"
 #include "content/DocumentElement.h"
 #include "engine/FloatConvert.h"
 #include "engine/Mathf.h"
 #include "engine/Resources.h"
 #include "foundation/MathUtil.h"
 #include "foundation/RectD.h"
+#include "presentation/OverlayImageSlot.h"
 #include "presentation/PanelBehaviour.h"
+#include "presentation/UiQuadBuilder.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
-#include "app/OverlayImageSlot.h"
 
 namespace game {
 

@@ -13,13 +13,13 @@
 #include <optional>
 
 #include "content/FloatRange.h"
+#include "drawing/SpriteHandle.h"
 #include "engine/Color.h"
 #include "engine/Graphic.h"
 #include "engine/Rect.h"
 #include "foundation/CellCoord.h"
 #include "foundation/EaseCurve.h"
-#include "presentation/SpriteHandle.h"
-#include "scene/ProgressBorder.h"
+#include "presentation/ProgressBorder.h"
 
 namespace game {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "app/GameManager.h"
-#include "app/UiQuadBuilder.h"
 #include "engine/FloatConvert.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
+#include "foundation/ShellServices.h"
+#include "presentation/UiQuadBuilder.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ HintGestureOverlay::HintGestureOverlay() = default;
 
 void HintGestureOverlay::Apply(float progress) {
     (void)progress;
-    if (engine::GameObject* marker = GameManager::HintMarker()) marker->SetActive(false);
+    if (engine::GameObject* marker = SceneObjects::HintMarker()) marker->SetActive(false);
 }
 
 void HintGestureOverlay::Stop() {

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "app/GameManager.h"
 #include "engine/FloatConvert.h"
+#include "foundation/GameClock.h"
 
 namespace game {
 
@@ -35,7 +35,7 @@ double InputEventSource::GetParameter(const InputParameterDef& def) const {
 }
 
 std::int64_t InputEventSource::NowMs() {
-    const float ms = GameManager::GameTime() * 1000.0f;
+    const float ms = GameClock::GameTime() * 1000.0f;
     return engine::TruncToInt64(ms);
 }
 

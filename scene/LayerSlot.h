@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "content/ILayerSlot.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 #include "scene/NodeLayerStack.h"
 
 namespace game {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/SpriteHandle.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
-#include "presentation/SpriteHandle.h"
 
 namespace game {
 

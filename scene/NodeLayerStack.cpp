@@ -9,7 +9,7 @@
 #include "content/LayerElement.h"
 #include "content/SceneContentElement.h"
 #include "engine/Debug.h"
-#include "scene/NodeRequest.h"
+#include "presentation/NodeRequest.h"
 
 namespace game {
 

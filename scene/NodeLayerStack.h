@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "content/ContentElement.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/OrderedDictionary.h"
 #include "foundation/RectD.h"
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
 #include "presentation/ViewComposer.h"
 
 namespace game {

@@ -4,14 +4,14 @@
 #include <limits>
 #include <typeinfo>
 
-#include "app/GameInputModule.h"
-#include "app/GameManager.h"
-#include "app/GameSettings.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Time.h"
+#include "foundation/GameClock.h"
 #include "foundation/PlatformInfo.h"
+#include "foundation/TuningValues.h"
 #include "presentation/CameraTargetSlot.h"
 #include "scene/SceneController.h"
+#include "scene/ShellServices.h"
 
 namespace game {
 
@@ -229,24 +229,24 @@ engine::Vector2 PointerGestureSource::MapPoint(engine::Vector2 screen) const {
 void PointerGestureSource::Update() {
     if (m_area.Get() == nullptr)
         return;  // not initialised yet
-    if (GameManager::IsPausedFrame()) {
+    if (GameClock::IsPausedFrame()) {
         m_tapTime = -1.0f;
         m_tapFrame = -1;
         m_tapPending = false;
         m_doubleTapPending = false;
-        m_suppressRelease = GameInputModule::GetMouseButton(0);
+        m_suppressRelease = PointerInput::GetMouseButton(0);
         const float nan = std::numeric_limits<float>::quiet_NaN();
         m_tapPoint = {nan, nan};
         return;
     }
 
-    const engine::Vector2 screen = GameInputModule::PointerPosition();
-    const bool down = GameInputModule::GetMouseButtonDown(0);
-    const bool held = GameInputModule::GetMouseButton(0);
-    const bool up = GameInputModule::GetMouseButtonUp(0) && !m_suppressRelease && !m_pressConsumed;
+    const engine::Vector2 screen = PointerInput::PointerPosition();
+    const bool down = PointerInput::GetMouseButtonDown(0);
+    const bool held = PointerInput::GetMouseButton(0);
+    const bool up = PointerInput::GetMouseButtonUp(0) && !m_suppressRelease && !m_pressConsumed;
     const engine::Vector2 p = MapPoint(screen);
 
-    const float now = GameManager::GameTime();
+    const float now = GameClock::GameTime();
     const float sinceTap = now - m_tapTime;
     // The release that ends a drag is no tap, also not one raised later when
     // the double-tap window closes.
@@ -256,7 +256,7 @@ void PointerGestureSource::Update() {
         if (up && !m_doubleTapPending && !endsDrag) {
             m_tapPending = true;
             m_tapReleaseDelay = sinceTap;
-            m_tapReleaseFrames = GameManager::UnpausedFrameCount() - m_tapFrame;
+            m_tapReleaseFrames = GameClock::UnpausedFrameCount() - m_tapFrame;
         }
         if (down) {
             m_tapTime = -1.0f;
@@ -278,7 +278,7 @@ void PointerGestureSource::Update() {
         m_doubleTapPending = false;
 
     const bool moved = p != m_lastPoint;
-    const float tolerance = PlatformHooks::QueryFlag() ? 1.0f : GameSettings::TapMoveTolerance();
+    const float tolerance = PlatformHooks::QueryFlag() ? 1.0f : TuningValues::TapMoveTolerance();
     const bool far = engine::Vector2::Distance(p, m_tapPoint) > tolerance;
 
     if (down || moved || held || tap || up || doubleTap) {

@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Achievements.h"
-#include "app/FadeIndicator.h"
-#include "app/GameManager.h"
-#include "app/GameSettings.h"
-#include "app/Haptics.h"
 #include "audio/AudioChannelManager.h"
-#include "audio/SoundDirector.h"
 #include "content/ContentUtil.h"
-#include "content/HotspotElement.h"
 #include "content/DocumentElement.h"
+#include "content/HotspotElement.h"
 #include "content/ImageSourceElement.h"
 #include "content/NodeDefinition.h"
 #include "content/RelationElement.h"
 #include "content/SceneContentElement.h"
+#include "content/SpriteFrame.h"
 #include "content/VariantSelector.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/FloatConvert.h"
 #include "engine/GameObject.h"
@@ -33,16 +29,14 @@
 #include "foundation/EnvSetting.h"
 #include "foundation/PlatformInfo.h"
 #include "foundation/RectD.h"
+#include "foundation/ShellServices.h"
 #include "foundation/TransformUtil.h"
 #include "foundation/TuningValues.h"
 #include "presentation/CameraTargetSlot.h"
-#include "presentation/DragTracker.h"
-#include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ScreenLayout.h"
-#include "presentation/SpriteFrame.h"
-#include "presentation/ViewTransition.h"
 #include "scene/BoardGraphic.h"
+#include "scene/DragTracker.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/IHintHost.h"
 #include "scene/InputEvent.h"
@@ -51,9 +45,12 @@
 #include "scene/SceneControllerListeners.h"
 #include "scene/SceneHost.h"
 #include "scene/SceneNode.h"
+#include "scene/ShellServices.h"
+#include "scene/SoundDirector.h"
 #include "scene/TutorialHints.h"
 #include "scene/ChapterRowHost.h"
 #include "scene/VariantWatchers.h"
+#include "scene/ViewTransition.h"
 
 namespace game {
 namespace {
@@ -446,9 +443,9 @@ void SceneController::SetPaused(bool paused) {
     audio_->SetPaused(paused);
     paused_ = paused;
     if (drag_->IsDragging() && pickedNode_ != nullptr) {
-        Achievements::IncrementActionCount();
+        ActionCounter::IncrementActionCount();
         DropPiece(*pickedNode_, drag_->GetRect(), drag_->GetStartCell());
-        Haptics::ImpactLight();
+        HapticCues::ImpactLight();
     }
     drag_->End();
     pickedNode_ = nullptr;
@@ -456,7 +453,7 @@ void SceneController::SetPaused(bool paused) {
 
 void SceneController::RestartLevel() {
     modeOnePending_ = false;
-    if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->Refresh();
+    if (ScreenLayout* screen = SceneShell::ScreenLayout()) screen->Refresh();
     zoomCell_ = CellCoord::Unset;
     LoadLevel(level_);
     if (level_ != nullptr) {
@@ -479,7 +476,7 @@ void SceneController::Update() {
 void SceneController::Tick() {
     if (zoomCell_.IsSet() && !PlatformInfo::IsDefaultDevice()) CancelZoom();
     if (modeOnePending_) {
-        ScreenLayout* screen = GameManager::ScreenLayout();
+        ScreenLayout* screen = SceneShell::ScreenLayout();
         if (screen == nullptr || !screen->IsAnimating()) {
             modeOnePending_ = false;
             mode_ = SceneMode::Prologue;
@@ -865,7 +862,7 @@ void SceneController::HandleGesture(const InputEvent& event) {
             break;
         case InputEventKind::Tap:
             if (!accepting) break;
-            Achievements::IncrementActionCount();
+            ActionCounter::IncrementActionCount();
             if (frame - lastGestureFrame_ > BusyIndicatorQuietFrames) ShowBusyIndicator(p.x, p.y);
             Activate(p.x, p.y, 0.0);
             break;
@@ -875,7 +872,7 @@ void SceneController::HandleGesture(const InputEvent& event) {
                 (mode_ == SceneMode::Closeup || mode_ == SceneMode::Ending)) {
                 // In close-up the one panel's hotspot nearest to the board
                 // centre answers, wherever the double tap was.
-                Achievements::IncrementActionCount();
+                ActionCounter::IncrementActionCount();
                 if (frame - lastGestureFrame_ > BusyIndicatorQuietFrames) ShowBusyIndicator(p.x, p.y);
                 Activate(CloseUpPoint, CloseUpPoint, CloseUpReach);
             } else if (!IsDragging()) {
@@ -906,9 +903,9 @@ void SceneController::HandleGesture(const InputEvent& event) {
         case InputEventKind::DragEnd:
             lastGestureFrame_ = frame;
             if (drag_->IsDragging() && pickedNode_ != nullptr) {
-                Achievements::IncrementActionCount();
+                ActionCounter::IncrementActionCount();
                 DropPiece(*pickedNode_, drag_->GetRect(), drag_->GetStartCell());
-                Haptics::ImpactLight();
+                HapticCues::ImpactLight();
             }
             drag_->End();
             pickedNode_ = nullptr;
@@ -945,13 +942,13 @@ void SceneController::ShowBusyIndicator(float x, float y) {
     const engine::Vector2 corner(centre.x - 0.35f * r.width, centre.y - 0.35f * r.height);
     engine::Vector2 screen;
     BoardToScreen(corner, screen);
-    FadeIndicator::ShowAt(screen.x, screen.y);
+    SceneShell::ShowFadeIndicator(screen.x, screen.y);
     lastGestureFrame_ = engine::Time::frameCount();
 }
 
 void SceneController::Activate(float x, float y, double limit) {
-    GameManager* shell = GameManager::Instance();
-    auto play = [shell](RandomClipPlayer* (GameManager::*sound)() const) {
+    ISceneShell* shell = SceneShell::Get();
+    auto play = [shell](RandomClipPlayer* (ISceneShell::*sound)() const) {
         if (shell != nullptr) shell->PlayUiSound((shell->*sound)());
     };
     const CellCoord cell = layout_->CellAt(*this, {x, y});
@@ -968,13 +965,13 @@ void SceneController::Activate(float x, float y, double limit) {
             return;
         }
         node->StartNudge(local.x, local.y);
-        if (!GameSettings::GetOption()) return;
+        if (!SettingsValues::GetOption()) return;
         if (node->IsSettled()) {
             const bool hint = node->FindHotspot(HintHotspotKind) != nullptr;
-            play(hint ? &GameManager::TapHintSound : &GameManager::TapSound);
-            if (hint) Haptics::ImpactLight();
+            play(hint ? &ISceneShell::TapHintSound : &ISceneShell::TapSound);
+            if (hint) HapticCues::ImpactLight();
         } else {
-            play(&GameManager::IndicatorSound);
+            play(&ISceneShell::IndicatorSound);
         }
         return;
     }
@@ -989,9 +986,9 @@ void SceneController::Activate(float x, float y, double limit) {
             if (each->FindHotspot(HintHotspotKind) != nullptr) hint = true;
         }
     }
-    if (!GameSettings::GetOption()) return;
-    play(hint ? &GameManager::TapHintSound : &GameManager::TapSound);
-    if (hint) Haptics::ImpactLight();
+    if (!SettingsValues::GetOption()) return;
+    play(hint ? &ISceneShell::TapHintSound : &ISceneShell::TapSound);
+    if (hint) HapticCues::ImpactLight();
 }
 
 SceneNode* SceneController::PickUp(CellCoord cell) {
@@ -1040,9 +1037,9 @@ void SceneController::FollowDrag() {
     if (picked == nullptr) return;
     const engine::Rect rect = drag_->GetRect();
     NodeView* view = picked->GetView();
-    engine::Transform* root = GameManager::LayoutRoot();
+    engine::Transform* root = SceneObjects::LayoutRoot();
     if (view != nullptr && root != nullptr && view->transform()->parent() == root) {
-        if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->FocusRect(rect);
+        if (ScreenLayout* screen = SceneShell::ScreenLayout()) screen->FocusRect(rect);
         return;
     }
     const engine::Vector2 p = BoardPositionOfRect(rect);
@@ -1335,7 +1332,7 @@ void SceneController::UpdateHover() {
         }
     }
     pointerKind_ = kind;
-    GameManager::NotifyNoOp(kind);
+    SceneShell::NotifyNoOp(kind);
 }
 
 void SceneController::UpdateLift() {
@@ -1363,7 +1360,7 @@ void SceneController::CancelZoom() {
     if (zoomedNodes_.empty()) return;
     zoomedNodes_.clear();
     zoomCell_ = CellCoord::Unset;
-    if (ScreenLayout* screen = GameManager::ScreenLayout()) screen->ZoomOut();
+    if (ScreenLayout* screen = SceneShell::ScreenLayout()) screen->ZoomOut();
 }
 
 void SceneController::ToggleZoom(engine::Vector2 board) {
@@ -1375,7 +1372,7 @@ void SceneController::ToggleZoom(engine::Vector2 board) {
     if (top != nullptr && std::find(zoomedNodes_.begin(), zoomedNodes_.end(), top) != zoomedNodes_.end()) {
         CancelZoom();
     } else {
-        ScreenLayout* screen = GameManager::ScreenLayout();
+        ScreenLayout* screen = SceneShell::ScreenLayout();
         if (screen != nullptr && screen->IsAnimating()) return;
         CancelZoom();
         // A copy: zooming changes nothing in the cells, but the stack is
@@ -1383,11 +1380,11 @@ void SceneController::ToggleZoom(engine::Vector2 board) {
         const std::vector<NodeDefinition*> definitions(stack.begin(), stack.end());
         ZoomInto(definitions, cell);
     }
-    Haptics::ImpactLight();
+    HapticCues::ImpactLight();
 }
 
 void SceneController::ZoomInto(const std::vector<NodeDefinition*>& definitions, CellCoord cell) {
-    ScreenLayout* screen = GameManager::ScreenLayout();
+    ScreenLayout* screen = SceneShell::ScreenLayout();
     if (screen != nullptr && screen->IsAnimating()) return;
     zoomedNodes_.clear();
     for (NodeDefinition* definition : definitions) {
@@ -1399,7 +1396,8 @@ void SceneController::ZoomInto(const std::vector<NodeDefinition*>& definitions, 
         return;
     }
     zoomCell_ = cell;
-    if (screen == nullptr || !screen->ZoomIn(zoomedNodes_, transform(), cell)) {
+    const std::vector<IViewedPanel*> zoomed(zoomedNodes_.begin(), zoomedNodes_.end());
+    if (screen == nullptr || !screen->ZoomIn(zoomed, transform(), cell)) {
         zoomedNodes_.clear();
         zoomCell_ = CellCoord::Unset;
     }
@@ -1486,7 +1484,7 @@ void SceneController::ScreenCorners(const engine::RectTransform& rt, engine::Vec
 }
 
 engine::Rect SceneController::ZoomViewScreenRect() {
-    ScreenLayout* screen = GameManager::ScreenLayout();
+    ScreenLayout* screen = SceneShell::ScreenLayout();
     const auto* rt = screen != nullptr ? dynamic_cast<const engine::RectTransform*>(screen->transform()) : nullptr;
     if (rt == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
     engine::Vector2 p0;

@@ -15,8 +15,8 @@
 // transitions (unless a drag runs); rewind the draw records; run the rule
 // board's fixed-point pass.
 //
-// Still to come, each where the comments below mark its place: the board
-// decor from the level's board images; the chapter row of the menu.
+// Still to come, where the comments below mark its place: the chapter row
+// of the menu.
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Achievements.h"
-#include "app/CloudSaveStatus.h"
-#include "app/GameManager.h"
 #include "audio/AudioChannelManager.h"
-#include "audio/SoundDirector.h"
 #include "content/ContentUtil.h"
 #include "content/DocumentElement.h"
 #include "content/NodeDefinition.h"
@@ -18,15 +14,19 @@
 #include "engine/NumberText.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
-#include "presentation/DragTracker.h"
+#include "foundation/GameClock.h"
+#include "foundation/ShellServices.h"
 #include "presentation/ScreenLayout.h"
-#include "presentation/ViewTransition.h"
+#include "scene/DragTracker.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/NodeSnapshot.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 #include "scene/SceneSnapshot.h"
+#include "scene/ShellServices.h"
+#include "scene/SoundDirector.h"
+#include "scene/ViewTransition.h"
 
 namespace game {
 namespace {
@@ -72,7 +72,7 @@ std::string_view SceneController::AutosaveName() {
 }
 
 std::string SceneController::GetSaveFolder() {
-    return CloudSaveStatus::SaveFolder();
+    return SaveStore::SaveFolder();
 }
 
 std::string SceneController::SavePathOf(std::string_view name) {
@@ -80,7 +80,7 @@ std::string SceneController::SavePathOf(std::string_view name) {
 }
 
 bool SceneController::SaveExists(std::string_view name) {
-    return CloudSaveStatus::FileExists(SavePathOf(name));
+    return SaveStore::FileExists(SavePathOf(name));
 }
 
 bool SceneController::AutosaveExists() {
@@ -207,8 +207,8 @@ std::shared_ptr<SceneSnapshot> SceneController::CaptureSnapshot() {
     snapshot->FocusedId =
         focusedNode_ != nullptr ? IdOf(focusedNode_->GetDefinition()) : std::string();
     snapshot->Mode = mode_;
-    snapshot->PlayTime = GameManager::GetPlayTime();
-    snapshot->ActionCount = Achievements::ActionCount();
+    snapshot->PlayTime = GameClock::GetPlayTime();
+    snapshot->ActionCount = ActionCounter::ActionCount();
     return snapshot;
 }
 
@@ -335,7 +335,7 @@ bool SceneController::LoadSnapshot(const SceneSnapshot& snapshot) {
         ~EnableRules() { rules.SetEnabled(true); }
     } enableRules{*rules_};
 
-    if (ScreenLayout* layout = GameManager::ScreenLayout())
+    if (ScreenLayout* layout = SceneShell::ScreenLayout())
         layout->Refresh();
     zoomCell_ = CellCoord::Unset;
     rules_->SetEnabled(false);
@@ -435,8 +435,8 @@ bool SceneController::LoadSnapshot(const SceneSnapshot& snapshot) {
     variants_->Reevaluate();
     soundDirector_->PlayVariantSound();
     UpdateDecor(true);
-    GameManager::SetPlayTime(snapshot.PlayTime);
-    Achievements::SetActionCount(snapshot.ActionCount);
+    GameClock::SetPlayTime(snapshot.PlayTime);
+    ActionCounter::SetActionCount(snapshot.ActionCount);
     return true;
 }
 

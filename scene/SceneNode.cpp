@@ -27,11 +27,12 @@
 #include "foundation/FixedArrayList.h"
 #include "foundation/MathUtil.h"
 #include "foundation/Sides.h"
+#include "presentation/NodeRequest.h"
 #include "presentation/NodeView.h"
+#include "scene/BoardLayout.h"
 #include "scene/LayerSlot.h"
 #include "scene/NodeFrameList.h"
 #include "scene/NodeLayerStack.h"
-#include "scene/NodeRequest.h"
 #include "scene/RuleBoard.h"
 #include "scene/SceneController.h"
 
@@ -983,6 +984,8 @@ void SceneNode::SetFlag(int flag, bool on) {
 NodeView* SceneNode::GetView() const {
     return view_.Get();
 }
+
+int SceneNode::GetBoardColumns() const { return GetController().GetBoardLayout().GetCols(); }
 
 engine::Rect SceneNode::GetViewRect() const {
     NodeView* view = GetView();

@@ -39,19 +39,20 @@
 
 #include "content/ContentElement.h"
 #include "content/IScenePanel.h"
+#include "content/SpriteFrame.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/OrderedDictionary.h"
 #include "engine/Rect.h"
 #include "foundation/CellCoord.h"
-#include "foundation/IntervalTicker.h"
 #include "foundation/ITween.h"
+#include "foundation/IntervalTicker.h"
+#include "foundation/RectD.h"
 #include "foundation/RegistrationList.h"
 #include "foundation/RelationKind.h"
-#include "foundation/RectD.h"
 #include "foundation/ViewMatrix.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/SpriteFrame.h"
+#include "presentation/IViewedPanel.h"
 #include "scene/ISceneNodeListener.h"
 
 namespace game {
@@ -76,7 +77,7 @@ class SceneContentElement;
 class SceneController;
 class StyleElement;
 
-class SceneNode : public IScenePanel {
+class SceneNode : public IViewedPanel {
 public:
     // State variable to its current value, in the order the variables first
     // got one (the order the rule propagation follows).
@@ -270,7 +271,7 @@ public:
     bool IsLocked() const;
     bool IsBusy() const override { return busy_; }
     // Not busy and no playback blocks interaction.
-    bool IsSettled() const;
+    bool IsSettled() const override;
     // No timed playback runs on the layers keyed by the variable.
     bool IsLayerIdle(const LayerStyle* variable) const;
     // Some layer key of the main stack has neither running nor standing
@@ -294,7 +295,9 @@ public:
     // ---- View --------------------------------------------------------------------
 
     // Null once the view was destroyed.
-    NodeView* GetView() const;
+    NodeView* GetView() const override;
+    // The columns of the controller's board.
+    int GetBoardColumns() const override;
     // The view's screen rectangle moved to the origin.
     engine::Rect GetViewRect() const;
     // Passes the style on only when it differs from the view's.

@@ -4,7 +4,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/CloudSaveStatus.h"
 #include "content/ChildListReader.h"
 #include "content/ContentElement.h"
 #include "content/NodeDefinition.h"
@@ -12,6 +11,7 @@
 #include "engine/NumberText.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "scene/ShellServices.h"
 
 namespace game {
 namespace {
@@ -312,12 +312,12 @@ bool SceneSnapshot::Save(std::string_view path, const Acceptance& accept) const 
     // damaged disk). Only a copy that would load is kept, so a spoilt or
     // refused file never overwrites a good backup.
     std::string previous;
-    if (CloudSaveStatus::TryReadText(path, previous)) {
+    if (SaveStore::TryReadText(path, previous)) {
         std::string_view old = WithoutByteOrderMark(previous);
-        if (old != text && IsUsable(old, CloudSaveStatus::LocationOf(path), accept))
-            (void)CloudSaveStatus::WriteText(BackupPathOf(path), old);
+        if (old != text && IsUsable(old, SaveStore::LocationOf(path), accept))
+            (void)SaveStore::WriteText(BackupPathOf(path), old);
     }
-    return CloudSaveStatus::WriteText(path, text);
+    return SaveStore::WriteText(path, text);
 }
 
 bool SceneSnapshot::TrySave(std::string_view path, const Acceptance& accept) const noexcept {
@@ -358,17 +358,17 @@ std::shared_ptr<SceneSnapshot> SceneSnapshot::LoadFromFile(std::string_view path
             snapshot.reset();
         return snapshot;
     };
-    const std::string location = CloudSaveStatus::LocationOf(path);
+    const std::string location = SaveStore::LocationOf(path);
     std::string text;
-    const bool found = CloudSaveStatus::TryReadText(path, text);
+    const bool found = SaveStore::TryReadText(path, text);
     if (found) {
         if (std::shared_ptr<SceneSnapshot> snapshot = usable(text, location))
             return snapshot;
     }
     const std::string backupPath = BackupPathOf(path);
     std::string backup;
-    if (CloudSaveStatus::TryReadText(backupPath, backup)) {
-        const std::string backupLocation = CloudSaveStatus::LocationOf(backupPath);
+    if (SaveStore::TryReadText(backupPath, backup)) {
+        const std::string backupLocation = SaveStore::LocationOf(backupPath);
         if (std::shared_ptr<SceneSnapshot> snapshot = usable(backup, backupLocation)) {
             engine::Debug::LogWarning(std::string(kUsedBackup1) + location +
                                       std::string(kUsedBackup2) + backupLocation);

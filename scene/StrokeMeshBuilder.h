@@ -16,13 +16,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/DrawRecord.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Mesh.h"
 #include "engine/Object.h"
 #include "engine/Vector2.h"
 #include "foundation/EaseCurve.h"
-#include "presentation/DrawRecord.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 // Points the save-file store at a fresh scratch folder for each test and
-// removes it afterwards, so no test touches the player's data folder.
+// removes it afterwards, so no test touches the player's data folder. The
+// shell's services are installed, so the scene's saves reach the store too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/ShellServices.h"
 #include "platform/CloudFileStore.h"
 
 namespace game {
@@ -15,6 +17,7 @@ namespace game {
 class SaveFolderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallShellServices();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "save-folder-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

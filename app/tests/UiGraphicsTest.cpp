@@ -5,15 +5,15 @@
 
 #include "app/InvisibleGraphic.h"
 #include "app/PlatformFilter.h"
-#include "app/PolygonGraphic.h"
 #include "app/ScreenFitter.h"
-#include "app/StencilGraphics.h"
-#include "app/UiQuadBuilder.h"
 #include "engine/Application.h"
 #include "engine/Image.h"
 #include "engine/Mask.h"
 #include "engine/Texture2D.h"
 #include "engine/tests/UiFixture.h"
+#include "presentation/PolygonGraphic.h"
+#include "presentation/StencilGraphics.h"
+#include "presentation/UiQuadBuilder.h"
 
 namespace game {
 namespace {

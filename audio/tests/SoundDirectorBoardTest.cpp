@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundDirector.h"
 #include "audio/tests/SoundDirectorFixture.h"
 #include "content/HotspotElement.h"
 #include "content/NodeDefinition.h"
@@ -14,6 +13,7 @@
 #include "engine/RectTransform.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/SoundDirector.h"
 
 namespace game {
 namespace {

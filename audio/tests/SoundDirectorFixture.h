@@ -25,7 +25,6 @@
 
 #include "audio/AudioChannelManager.h"
 #include "audio/SoundClips.h"
-#include "audio/SoundDirector.h"
 #include "audio/SoundRuleTable.h"
 #include "audio/tests/AudioFixture.h"
 #include "content/ConditionElement.h"
@@ -37,6 +36,7 @@
 #include "engine/TextAsset.h"
 #include "engine/XmlReader.h"
 #include "foundation/IntervalTicker.h"
+#include "scene/SoundDirector.h"
 
 namespace game::testing {
 

@@ -1,6 +1,6 @@
 // The sound director's choices for focus, scene events, drawable events,
 // hotspots and variants, heard through real audio channels.
-#include "audio/SoundDirector.h"
+#include "scene/SoundDirector.h"
 
 #include <gtest/gtest.h>
 

@@ -12,13 +12,13 @@
 #include "content/SpritePlacement.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/RegistryFixture.h"
-#include "engine/Resources.h"
-#include "presentation/tests/SheetTestSupport.h"
+#include "content/tests/SheetTestSupport.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
+#include "engine/Resources.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
 
 namespace game {
 namespace {

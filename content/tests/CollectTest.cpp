@@ -8,10 +8,10 @@
 #include "content/DrawableElement.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/RegistryFixture.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
 
 namespace game {
 namespace {

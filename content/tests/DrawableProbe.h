@@ -13,9 +13,9 @@
 #include "content/DrawableElement.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/RegistryFixture.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
 
 namespace game::testing {
 

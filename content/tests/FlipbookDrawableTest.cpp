@@ -17,13 +17,13 @@
 #include "content/NodeDefinition.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/DrawableProbe.h"
+#include "content/tests/SheetTestSupport.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Sprite.h"
 #include "foundation/PlatformInfo.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

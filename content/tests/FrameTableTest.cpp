@@ -5,12 +5,12 @@
 #include <string>
 
 #include "content/ContentError.h"
+#include "content/tests/SheetTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 #include "engine/XmlReader.h"
-#include "presentation/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

@@ -9,9 +9,9 @@
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "content/tests/ContentTestSupport.h"
+#include "content/tests/SheetTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/Sprite.h"
-#include "presentation/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

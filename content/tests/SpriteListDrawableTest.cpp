@@ -14,12 +14,12 @@
 #include "content/SpriteFrameRef.h"
 #include "content/tests/ContentTestSupport.h"
 #include "content/tests/DrawableProbe.h"
+#include "content/tests/SheetTestSupport.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/Vector3.h"
-#include "presentation/DrawRecord.h"
-#include "presentation/tests/SheetTestSupport.h"
 
 namespace game {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing/SpriteNameResolver.h"
 #include "engine/CanvasRenderer.h"
 #include "engine/Debug.h"
 #include "engine/Mesh.h"
 #include "engine/MeshFilter.h"
 #include "engine/Shader.h"
 #include "engine/tests/UiFixture.h"
-#include "presentation/SpriteNameResolver.h"
 
 namespace game {
 namespace {

@@ -13,6 +13,7 @@
 #include "app/GameSettings.h"
 #include "content/ContentElement.h"
 #include "content/HotspotElement.h"
+#include "content/PooledImage.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Player.h"
@@ -26,7 +27,6 @@
 #include "foundation/TuningValues.h"
 #include "platform/CloudFileStore.h"
 #include "presentation/NodeView.h"
-#include "presentation/PooledImage.h"
 
 namespace game {
 namespace {

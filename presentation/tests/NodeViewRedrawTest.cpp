@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/DrawRecord.h"
 #include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
@@ -18,10 +19,9 @@
 #include "engine/Player.h"
 #include "engine/Time.h"
 #include "engine/tests/UiFixture.h"
-#include "presentation/DrawRecord.h"
+#include "foundation/tests/AllocationCounter.h"
 #include "presentation/NodeView.h"
 #include "presentation/ViewServices.h"
-#include "presentation/tests/AllocationCounter.h"
 #include "presentation/tests/ViewServicesStandIn.h"
 
 namespace game {

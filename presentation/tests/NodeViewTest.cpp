@@ -10,6 +10,7 @@
 
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
+#include "app/ShellServices.h"
 #include "content/HotspotElement.h"
 #include "engine/Image.h"
 #include "engine/tests/UiFixture.h"
@@ -33,6 +34,8 @@ class NodeViewTest : public engine::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // The views read the shell's settings.
+        InstallShellServices();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "node-view-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

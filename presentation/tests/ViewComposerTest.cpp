@@ -18,8 +18,8 @@
 #include "engine/Player.h"
 #include "foundation/TransformMatrix.h"
 #include "foundation/ViewMatrix.h"
+#include "presentation/NodeRequest.h"
 #include "presentation/ViewComposer.h"
-#include "scene/NodeRequest.h"
 #include "scene/tests/LayerTestSupport.h"
 
 namespace game {

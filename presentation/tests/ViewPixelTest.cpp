@@ -8,6 +8,7 @@
 
 #include "content/HotspotElement.h"
 #include "content/KeyframeAnimation.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -20,7 +21,6 @@
 #include "engine/XmlReader.h"
 #include "engine/tests/EngineFixture.h"
 #include "engine/tests/support/RenderTestSupport.h"
-#include "presentation/DrawRecord.h"
 #include "presentation/NodeView.h"
 #include "presentation/ScreenOverlayEffect.h"
 #include "presentation/tests/ViewServicesStandIn.h"

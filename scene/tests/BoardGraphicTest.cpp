@@ -21,12 +21,12 @@
 #include "engine/tests/TempFolder.h"
 #include "engine/tests/UiFixture.h"
 #include "foundation/EaseCurve.h"
+#include "foundation/tests/AllocationCounter.h"
+#include "presentation/OverlayImageSlot.h"
 #include "presentation/PanelContainer.h"
-#include "presentation/tests/AllocationCounter.h"
 #include "presentation/tests/MeshProbe.h"
 #include "scene/BoardLayout.h"
 #include "scene/HintGestureOverlay.h"
-#include "app/OverlayImageSlot.h"
 
 namespace game {
 namespace {

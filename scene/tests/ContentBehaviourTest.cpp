@@ -10,9 +10,9 @@
 #include "content/SceneContentElement.h"
 #include "content/SceneDefinition.h"
 #include "content/ScriptBinding.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Debug.h"
 #include "engine/Matrix4x4.h"
-#include "presentation/DrawRecord.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {

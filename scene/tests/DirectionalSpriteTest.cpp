@@ -12,9 +12,9 @@
 #include "content/ScriptBinding.h"
 #include "content/StyleElement.h"
 #include "content/tests/DrawableProbe.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
-#include "presentation/DrawRecord.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {

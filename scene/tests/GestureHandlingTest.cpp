@@ -39,13 +39,13 @@
 #include "foundation/PlatformInfo.h"
 #include "foundation/Tween.h"
 #include "platform/HapticFeedback.h"
-#include "presentation/DragTracker.h"
-#include "presentation/ViewTransition.h"
 #include "scene/BoardGestureSource.h"
+#include "scene/DragTracker.h"
 #include "scene/InputEvent.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
 #include "scene/TutorialHints.h"
+#include "scene/ViewTransition.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {

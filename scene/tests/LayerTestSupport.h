@@ -15,12 +15,12 @@
 #include "content/DrawableElement.h"
 #include "content/IContentBehaviour.h"
 #include "content/LayerElement.h"
+#include "drawing/DrawRecord.h"
 #include "engine/Object.h"
 #include "engine/Rect.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/XmlReader.h"
-#include "presentation/DrawRecord.h"
 #include "scene/ContentBehaviour.h"
 
 namespace game::testing {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ShellServices.h"
 #include "content/ContentElement.h"
 #include "content/DocumentElement.h"
 #include "content/IContentBehaviour.h"
@@ -193,6 +194,8 @@ protected:
     static void TearDownTestSuite() { BehaviourRegistry::Unregister(PassBehaviour::ClassName); }
 
     void SetUp() override {
+        // The scene plays with the shell's save files, counters and haptics.
+        InstallShellServices();
         PassBehaviour::Clear();
         engine::Player::Reset();
         ContentElement::ClearRegistry();

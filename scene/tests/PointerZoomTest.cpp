@@ -48,12 +48,12 @@
 #include "presentation/CameraTargetSlot.h"
 #include "presentation/NodeView.h"
 #include "presentation/ScreenLayout.h"
-#include "presentation/ViewTransition.h"
 #include "scene/BoardGestureSource.h"
 #include "scene/ISceneListener.h"
 #include "scene/InputEvent.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/ViewTransition.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {

@@ -18,10 +18,10 @@
 #include "foundation/PlatformInfo.h"
 #include "presentation/NodeView.h"
 #include "presentation/ScreenLayout.h"
-#include "presentation/ViewTransition.h"
 #include "scene/BoardGraphic.h"
 #include "scene/HintGestureOverlay.h"
 #include "scene/InputEvent.h"
+#include "scene/ViewTransition.h"
 #include "scene/tests/PlayTestSupport.h"
 
 namespace game {

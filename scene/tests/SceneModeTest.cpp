@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Debug.h"
-#include "presentation/ViewTransition.h"
 #include "scene/BoardGraphic.h"
+#include "scene/ViewTransition.h"
 #include "scene/tests/PlayTestSupport.h"
 
 namespace game {

@@ -19,9 +19,9 @@
 #include "engine/tests/TempFolder.h"
 #include "platform/CloudFileStore.h"
 #include "presentation/NodeView.h"
-#include "presentation/ViewTransition.h"
 #include "scene/NodeSnapshot.h"
 #include "scene/SceneSnapshot.h"
+#include "scene/ViewTransition.h"
 #include "scene/tests/PlayTestSupport.h"
 
 namespace game {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "audio/AudioChannelManager.h"
-#include "audio/SoundDirector.h"
 #include "audio/SoundVoice.h"
 #include "audio/tests/AudioFixture.h"
 #include "content/ContentElement.h"
@@ -36,6 +35,7 @@
 #include "foundation/Tween.h"
 #include "scene/SceneController.h"
 #include "scene/SceneNode.h"
+#include "scene/SoundDirector.h"
 #include "scene/tests/SceneTestSupport.h"
 
 namespace game {
