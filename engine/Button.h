@@ -10,6 +10,11 @@ namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
+    Button() = default;
+    // A clone starts with no click listeners: they are bound to the original.
+    Button(const Button& other) : Selectable(other) {}
+    Component* CreateClone() const override { return Object::New<Button>(*this); }
+
     UIEvent<>& onClick() { return onClick_; }
 
     void OnPointerClick(PointerEventData& eventData) override;

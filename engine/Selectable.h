@@ -105,6 +105,15 @@ public:
 
 protected:
     Selectable() = default;
+    // For clones: the settings, not the pointer and selection state.
+    Selectable(const Selectable& other)
+        : MonoBehaviour(other),
+          interactable_(other.interactable_),
+          targetGraphic_(other.targetGraphic_),
+          colors_(other.colors_),
+          transition_(other.transition_),
+          navigation_(other.navigation_) {}
+    void OnCloned(const CloneMap& map) override { targetGraphic_ = map.Map(targetGraphic_.Get()); }
 
     void Awake() override;
     void OnEnable() override;

@@ -126,6 +126,8 @@ TEST_F(MenuTest, SavesAndLoadsByName) {
     Build();
     ASSERT_TRUE(RunToPlay());
     manager->JumpToChapter(2);
+    // Saved from the open menu: a closed menu is inactive and holds its list.
+    manager->ShowMenu(true);
     GameManager::SaveByName("slot_1");
     EXPECT_TRUE(GameManager::SaveExists("slot_1"));
     EXPECT_EQ(menu->RebuildCountdown(), 2);

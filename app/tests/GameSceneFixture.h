@@ -64,7 +64,7 @@ protected:
         titleImage = title->AddComponent<engine::Image>();
         show = title->AddComponent<SlideShowTrigger>();
         show->SetLists(std::move(pictures), {});
-        menu = engine::GameObject::Create("GameMenu")->AddComponent<GameMenu>();
+        menu = engine::GameObject::CreateWithRect("GameMenu")->AddComponent<GameMenu>();
         endingCredits = MakeCredits("EndingCredits");
         menuCredits = MakeCredits("MenuCredits");
 
