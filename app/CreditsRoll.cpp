@@ -5,6 +5,7 @@
 
 #include "app/GameManager.h"
 #include "app/Haptics.h"
+#include "app/SlidePanel.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
 #include "engine/RectTransform.h"
@@ -253,8 +254,7 @@ void CreditsRoll::SetButtons(engine::GameObject* next, engine::GameObject* back)
 
 void CreditsRoll::Show(bool fromMenu) {
     m_fromMenu = fromMenu;
-    // (A roll with a slide panel of its own slides in here once slide
-    // panels exist.)
+    if (SlidePanel* own = GetComponent<SlidePanel>()) own->SetState(0);
     if (!fromMenu) transform()->SetAsLastSibling();
     if (m_menuOnlyObject) m_menuOnlyObject->SetActive(fromMenu);
     gameObject()->SetActive(true);
@@ -330,9 +330,12 @@ void CreditsRoll::SetState(int state) {
 }
 
 void CreditsRoll::Close() {
-    // (The menu panel slides back, and a roll with a slide panel of its own
-    // slides out, once slide panels exist.)
     DropPage();
+    if (SlidePanel* panel = m_menuPanel.Get()) panel->SetState(0);
+    if (SlidePanel* own = GetComponent<SlidePanel>()) {
+        own->SetState(1);
+        m_state = 0;
+    }
 }
 
 void CreditsRoll::OnNext() {

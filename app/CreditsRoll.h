@@ -23,6 +23,8 @@
 
 namespace game {
 
+class SlidePanel;
+
 struct CreditsLine {
     std::string m_style;
     float m_yOffset = 0.0f;
@@ -108,6 +110,8 @@ public:
     // Scene set-up.
     void SetButtons(engine::GameObject* next, engine::GameObject* back);
     void SetMenuOnlyObject(engine::GameObject* object) { m_menuOnlyObject = object; }
+    // The menu panel shown again when a roll opened from the menu closes.
+    void SetMenuPanel(SlidePanel* panel) { m_menuPanel = panel; }
 
 protected:
     void Awake() override;
@@ -121,6 +125,7 @@ private:
     engine::Ref<engine::GameObject> m_nextButton;
     engine::Ref<engine::GameObject> m_backButton;
     engine::Ref<engine::GameObject> m_menuOnlyObject;
+    engine::Ref<SlidePanel> m_menuPanel;
     std::optional<CreditsData> m_data;
     engine::Ref<engine::RawImage> m_backdrop;
     std::unique_ptr<CreditsPageView> m_pageView;

@@ -28,6 +28,8 @@
 
 #include "app/GameSettings.h"
 #include "app/GestureKindFilter.h"
+#include "app/ScaleFader.h"
+#include "app/SlidePanel.h"
 #include "content/SpriteFrame.h"
 #include "drawing/SpriteHandle.h"
 #include "engine/AudioMixer.h"
@@ -323,6 +325,10 @@ public:
     void SetSlideShowGraphic(engine::Graphic* graphic) { m_slideShowGraphic = graphic; }
     void SetHiddenAtStart(engine::GameObject* a, engine::GameObject* b);
     void SetGameMenu(GameMenu* menu);
+    // The panel that slides away while the menu shows, and the menu button
+    // with its fader and its two pictures.
+    void SetMenuPanel(SlidePanel* panel) { m_menuPanel = panel; }
+    void SetMenuButton(engine::GameObject* button, ScaleFader* fader, engine::Sprite* closed, engine::Sprite* open);
     void SetCredits(CreditsRoll* ending, CreditsRoll* menu);
     GameMenu* GetGameMenu() const;
     SlideShowTrigger* GetSlideShow() const;
@@ -440,6 +446,11 @@ private:
 
     // --- the menu
     engine::Ref<GameMenu> m_gameMenu;
+    engine::Ref<SlidePanel> m_menuPanel;
+    engine::Ref<engine::GameObject> m_menuButton;
+    engine::Ref<ScaleFader> m_menuButtonFader;
+    engine::Ref<engine::Sprite> m_menuClosedSprite;
+    engine::Ref<engine::Sprite> m_menuOpenSprite;
     engine::Ref<CreditsRoll> m_menuCredits;
     engine::Ref<CreditsRoll> m_endingCredits;
     engine::Ref<RandomClipPlayer> m_menuOpenSound;

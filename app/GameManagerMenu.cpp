@@ -12,6 +12,9 @@
 #include "audio/RandomClipPlayer.h"
 #include "content/VariantSelector.h"
 #include "engine/Debug.h"
+#include "app/ScaleFader.h"
+#include "app/SlidePanel.h"
+#include "engine/Image.h"
 #include "engine/NumberText.h"
 #include "engine/Time.h"
 #include "presentation/ScreenOverlayEffect.h"
@@ -31,7 +34,7 @@ void GameManager::ShowMenu(bool open) {
         }
         menu->SetOpen(open);
     }
-    // (The menu panel slides in or out here once slide panels exist.)
+    if (SlidePanel* panel = m_menuPanel.Get()) panel->SetState(open ? 1 : 0);
     // A closed menu leaves the scene paused for the resume wait: the menu
     // flag's own resume would otherwise let the scene run at once.
     if (!open && Controller() != nullptr) {
@@ -47,11 +50,27 @@ void GameManager::ToggleMenu() {
 }
 
 void GameManager::UpdateMenuButton() {
-    // The menu button's image shows the open or closed sprite once the
-    // button's fader exists.
+    ScaleFader* fader = m_menuButtonFader.Get();
+    if (fader == nullptr) return;
+    if (auto* image = dynamic_cast<engine::Image*>(fader->GetTargetGraphic())) {
+        engine::Sprite* wanted = m_menuOpen ? m_menuOpenSprite.Get() : m_menuClosedSprite.Get();
+        if (image->sprite() != wanted) image->set_sprite(wanted);
+    }
 }
 
-void GameManager::SetMenuButtonVisible(bool visible) { m_menuButtonVisible = visible; }
+void GameManager::SetMenuButtonVisible(bool visible) {
+    // The button's shown flag; its fader shows or hides it (activating it to show).
+    m_menuButtonVisible = visible;
+    if (ScaleFader* fader = m_menuButtonFader.Get()) fader->SetVisible(visible);
+}
+
+void GameManager::SetMenuButton(engine::GameObject* button, ScaleFader* fader, engine::Sprite* closed,
+                                engine::Sprite* open) {
+    m_menuButton = button;
+    m_menuButtonFader = fader;
+    m_menuClosedSprite = closed;
+    m_menuOpenSprite = open;
+}
 
 void GameManager::StartResumeWait(float seconds) {
     ++m_resumeWaits;

@@ -4,10 +4,18 @@
 
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
+#include "app/ScaleFader.h"
+#include "app/SlidePanel.h"
 #include "app/tests/GameSceneFixture.h"
 #include "audio/RandomClipPlayer.h"
 #include "content/ContentElement.h"
+#include "engine/Button.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "scene/SceneController.h"
 
 namespace game {
@@ -158,6 +166,37 @@ TEST_F(MenuTest, TheRestartDialogRestartsOnlyOnOk) {
     menu->AnswerDialog(true);
     EXPECT_EQ(manager->GetTitleState(), GameManager::TitleStart);
     EXPECT_EQ(manager->GetSceneController()->GetMode(), SceneMode::Prologue);
+}
+
+// The menu panel slides away while the menu shows and back when it closes;
+// the menu button shows the open or closed picture and its fader follows
+// the button's shown flag.
+TEST_F(MenuTest, TheMenuPanelAndTheMenuButtonFollowTheMenu) {
+    Build();
+    auto* holder = engine::GameObject::CreateWithRect("panel holder");
+    static_cast<engine::RectTransform*>(holder->transform())->set_sizeDelta({100, 100});
+    auto* panel = engine::GameObject::CreateWithRect("menu panel", holder->transform())->AddComponent<SlidePanel>();
+    auto* buttonObject = engine::GameObject::CreateWithRect("menu button");
+    auto* image = buttonObject->AddComponent<engine::Image>();
+    buttonObject->AddComponent<engine::Button>()->set_targetGraphic(image);
+    auto* fader = buttonObject->AddComponent<ScaleFader>();
+    auto* texture = engine::Object::New<engine::Texture2D>(4, 4);
+    auto* closed = engine::Sprite::Create(texture, engine::Rect(0, 0, 2, 2), {0.5f, 0.5f});
+    auto* open = engine::Sprite::Create(texture, engine::Rect(2, 2, 2, 2), {0.5f, 0.5f});
+    manager->SetMenuPanel(panel);
+    manager->SetMenuButton(buttonObject, fader, closed, open);
+    ASSERT_TRUE(RunToPlay());
+    EXPECT_EQ(fader->state(), ScaleFader::Showing);  // play shows the button
+    manager->ShowMenu(true);
+    EXPECT_EQ(panel->GetState(), 1);
+    Frame();
+    EXPECT_EQ(image->sprite(), open);
+    manager->ShowMenu(false);
+    EXPECT_EQ(panel->GetState(), 0);
+    Frame();
+    EXPECT_EQ(image->sprite(), closed);
+    manager->SetMenuButtonVisible(false);
+    EXPECT_EQ(fader->state(), ScaleFader::Hiding);
 }
 
 }  // namespace
