@@ -190,40 +190,42 @@ void ApplyOptions(LayoutEntry& e, GUILayout::Options options) {
 bool HasOption(const LayoutEntry& e, GUILayoutOption::Kind kind) { return !std::isnan(e.options[static_cast<int>(kind)]); }
 float Option(const LayoutEntry& e, GUILayoutOption::Kind kind) { return e.options[static_cast<int>(kind)]; }
 
+// One axis of an entry: its options and the fields they constrain.
+struct LayoutAxis {
+    GUILayoutOption::Kind fixed, least, most, expand;
+    float LayoutEntry::*min;
+    float LayoutEntry::*max;
+    bool LayoutEntry::*stretch;
+};
+
+constexpr LayoutAxis kWidthAxis{GUILayoutOption::Kind::Width, GUILayoutOption::Kind::MinWidth,
+                                GUILayoutOption::Kind::MaxWidth, GUILayoutOption::Kind::ExpandWidth,
+                                &LayoutEntry::minWidth, &LayoutEntry::maxWidth, &LayoutEntry::stretchWidth};
+constexpr LayoutAxis kHeightAxis{GUILayoutOption::Kind::Height, GUILayoutOption::Kind::MinHeight,
+                                 GUILayoutOption::Kind::MaxHeight, GUILayoutOption::Kind::ExpandHeight,
+                                 &LayoutEntry::minHeight, &LayoutEntry::maxHeight, &LayoutEntry::stretchHeight};
+
 // The caller's options over what the content asks for.
-void ConstrainWidth(LayoutEntry& e) {
-    using K = GUILayoutOption::Kind;
-    if (HasOption(e, K::Width)) {
-        e.minWidth = e.maxWidth = Option(e, K::Width);
-        e.stretchWidth = false;
+void Constrain(LayoutEntry& e, const LayoutAxis& a) {
+    float& min = e.*a.min;
+    float& max = e.*a.max;
+    if (HasOption(e, a.fixed)) {
+        min = max = Option(e, a.fixed);
+        e.*a.stretch = false;
     }
-    if (HasOption(e, K::MinWidth)) {
-        e.minWidth = Option(e, K::MinWidth);
-        e.maxWidth = std::max(e.maxWidth, e.minWidth);
+    if (HasOption(e, a.least)) {
+        min = Option(e, a.least);
+        max = std::max(max, min);
     }
-    if (HasOption(e, K::MaxWidth)) {
-        e.maxWidth = Option(e, K::MaxWidth);
-        e.minWidth = std::min(e.minWidth, e.maxWidth);
+    if (HasOption(e, a.most)) {
+        max = Option(e, a.most);
+        min = std::min(min, max);
     }
-    if (HasOption(e, K::ExpandWidth)) e.stretchWidth = Option(e, K::ExpandWidth) != 0.0f;
+    if (HasOption(e, a.expand)) e.*a.stretch = Option(e, a.expand) != 0.0f;
 }
 
-void ConstrainHeight(LayoutEntry& e) {
-    using K = GUILayoutOption::Kind;
-    if (HasOption(e, K::Height)) {
-        e.minHeight = e.maxHeight = Option(e, K::Height);
-        e.stretchHeight = false;
-    }
-    if (HasOption(e, K::MinHeight)) {
-        e.minHeight = Option(e, K::MinHeight);
-        e.maxHeight = std::max(e.maxHeight, e.minHeight);
-    }
-    if (HasOption(e, K::MaxHeight)) {
-        e.maxHeight = Option(e, K::MaxHeight);
-        e.minHeight = std::min(e.minHeight, e.maxHeight);
-    }
-    if (HasOption(e, K::ExpandHeight)) e.stretchHeight = Option(e, K::ExpandHeight) != 0.0f;
-}
+void ConstrainWidth(LayoutEntry& e) { Constrain(e, kWidthAxis); }
+void ConstrainHeight(LayoutEntry& e) { Constrain(e, kHeightAxis); }
 
 LayoutEntry& NewEntry(LayoutEntry::Kind kind) {
     GuiState& g = G();
