@@ -17,7 +17,9 @@
 #include "app/CloudSaveStatus.h"
 #include "app/CreditsRoll.h"
 #include "app/GameManager.h"
+#include "app/GameInputModule.h"
 #include "app/GameMenu.h"
+#include "app/GameMenuLayout.h"
 #include "app/Localizer.h"
 #include "app/PlayerScript.h"
 #include "app/SlideShow.h"
@@ -31,6 +33,8 @@
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
+#include "engine/EventSystem.h"
+#include "engine/GraphicRaycaster.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/GlRenderer.h"
@@ -427,7 +431,14 @@ private:
         endingCredits_ = MakeCredits("EndingCredits");
         CreditsRoll* menuCredits = MakeCredits("MenuCredits");
         engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screen->transform()));
+        static_cast<engine::RectTransform*>(menuObject->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         auto* menu = menuObject->AddComponent<GameMenu>();
+        // The menu's buttons and toggles take the pointer through the UI
+        // event system: its input module, and a raycaster on the screen.
+        engine::GameObject* events = Keep(engine::GameObject::Create("EventSystem"));
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<GameInputModule>();
+        screen->AddComponent<engine::GraphicRaycaster>();
 
         engine::AudioMixer* mixer = engine::AudioMixer::Create("mixer");
         mixer_ = mixer;
@@ -481,6 +492,9 @@ private:
         manager_->SetOverlayEffect(overlay->AddComponent<ScreenOverlayEffect>());
         overlay->SetActive(false);
         shell_->SetActive(true);
+        // After the game manager's Awake has loaded the string table, so the
+        // menu's labels find their texts.
+        BuildGameMenuScreen(menu, {HeadlessPlayAreaSize, HeadlessPlayAreaSize});
     }
 
     // A roll with its two line styles and its buttons.
