@@ -4,8 +4,6 @@
 
 namespace game {
 
-void ShowHideBehaviour::SetVisible(engine::Object* /*source*/, bool visible) { gameObject()->SetActive(visible); }
-
 void ToggleSwitch::Toggle() {
     m_on = !m_on;
     if (ShowHideBehaviour* target = m_target.Get()) target->SetVisible(this, m_on);

@@ -1,4 +1,5 @@
-// Components that show and hide parts of the menu: ShowHideBehaviour is the
+// Components that show and hide parts of the menu: ShowHideBehaviour (in
+// foundation, since content's visibility markers derive from it too) is the
 // base whose one virtual operation shows or hides its object on request
 // (the numbered save-slot list and the credits roll derive from it);
 // ToggleSwitch is a two-state switch, pressed through a button, that shows
@@ -7,14 +8,9 @@
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "foundation/ShowHideBehaviour.h"
 
 namespace game {
-
-class ShowHideBehaviour : public engine::MonoBehaviour {
-public:
-    // Sets the object active to visible; the base does not use the source.
-    virtual void SetVisible(engine::Object* source, bool visible);
-};
 
 class ToggleSwitch : public engine::MonoBehaviour {
 public:
