@@ -20,6 +20,7 @@
 #include "app/GameInputModule.h"
 #include "app/GameMenu.h"
 #include "app/GameMenuLayout.h"
+#include "app/LanguageFonts.h"
 #include "app/Localizer.h"
 #include "app/PlayerScript.h"
 #include "app/SlideShow.h"
@@ -72,6 +73,7 @@ constexpr std::string_view TitleMusicPath = "sounds/music/theme";
 constexpr std::string_view MenuOpenClip = "sounds/interface/menu-open";
 constexpr std::string_view MenuCloseClip = "sounds/interface/menu-close";
 constexpr std::string_view StringTablePath = "text/strings";
+constexpr std::string_view FontTablePath = "text/fonts";
 // The title has this long at most to reach play: however slowly the
 // worker reads, a hang shows as an error rather than a run that never ends.
 constexpr int MaxTitleFrames = 60000 / HeadlessFrameMs;
@@ -401,6 +403,8 @@ private:
         engine::GameObject* localizerObject = Keep(engine::GameObject::Create("Localizer"));
         auto* localizer = localizerObject->AddComponent<Localizer>();
         localizer->set_stringTable(engine::Resources::Load<engine::TextAsset>(StringTablePath));
+        // Each language's font, so labels keep a face when the language changes.
+        if (auto* fonts = engine::Resources::Load<engine::TextAsset>(FontTablePath)) localizer->set_fonts(ReadLanguageFonts(*fonts));
 
         // The screen's canvas holds everything the player sees.
         engine::GameObject* screen = Keep(engine::GameObject::CreateWithRect("GameCanvas"));
