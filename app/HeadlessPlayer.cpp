@@ -491,7 +491,12 @@ private:
         manager_->SetMenuSounds(openSound, closeSound);
         // The ending's screen overlay, hidden until the scene gives it a
         // strength.
-        engine::GameObject* overlay = engine::GameObject::CreateWithRect("ScreenOverlay", shell_->transform());
+        // It covers the whole screen, above everything else on the canvas.
+        engine::GameObject* overlay = engine::GameObject::CreateWithRect("ScreenOverlay", screen->transform());
+        auto* overlayRect = static_cast<engine::RectTransform*>(overlay->transform());
+        overlayRect->set_anchorMin({0.0f, 0.0f});
+        overlayRect->set_anchorMax({1.0f, 1.0f});
+        overlayRect->set_sizeDelta({0.0f, 0.0f});
         overlay->AddComponent<engine::Image>()->set_raycastTarget(false);
         manager_->SetOverlayEffect(overlay->AddComponent<ScreenOverlayEffect>());
         overlay->SetActive(false);
