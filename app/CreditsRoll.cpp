@@ -5,8 +5,10 @@
 
 #include "app/GameManager.h"
 #include "app/Haptics.h"
+#include "app/Localizer.h"
 #include "app/SlidePanel.h"
 #include "engine/Debug.h"
+#include "engine/Font.h"
 #include "engine/NumberText.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
@@ -259,6 +261,14 @@ void CreditsRoll::Show(bool fromMenu) {
     if (m_menuOnlyObject) m_menuOnlyObject->SetActive(fromMenu);
     gameObject()->SetActive(true);
     if (!m_prefabsIndexed) IndexLinePrefabs();
+    // The lines are cloned from the templates, so they take the language's
+    // font of the moment the roll opens (the language may have changed
+    // since the last roll).
+    if (engine::Font* font = Localizer::CurrentFont()) {
+        for (const auto& [style, text] : m_linePrefabs) {
+            if (text) text->set_font(font);
+        }
+    }
     m_data.reset();
     if (auto* asset = engine::Resources::Load<engine::TextAsset>(CreditsPath)) {
         m_data = CreditsData::Read(asset->text(), engine::Resources::FileOf(asset).string());

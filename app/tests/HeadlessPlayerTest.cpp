@@ -18,6 +18,7 @@
 #include "content/ContentElement.h"
 #include "content/tests/support/ReplicatedContent.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Png.h"
 
@@ -35,10 +36,11 @@ TEST(PlayerScriptTest, ReadsEveryStepKindWithItsLineAndSkipsCommentsAndBlanks) {
         "save slot_1\n"
         "load slot_1\n"
         "save\n"
+        "key escape\n"
         "load",
         "s.txt");
     ASSERT_TRUE(script.Ok()) << script.error;
-    ASSERT_EQ(script.steps.size(), 8u);
+    ASSERT_EQ(script.steps.size(), 9u);
     EXPECT_EQ(script.steps[0].kind, ScriptStepKind::Press);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_FLOAT_EQ(script.steps[0].y, 20.5f);
@@ -50,7 +52,9 @@ TEST(PlayerScriptTest, ReadsEveryStepKindWithItsLineAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(script.steps[4].slot, "slot_1");
     EXPECT_EQ(script.steps[5].kind, ScriptStepKind::Load);
     EXPECT_EQ(script.steps[6].slot, "");
-    EXPECT_EQ(script.steps[7].line, 10);
+    EXPECT_EQ(script.steps[7].kind, ScriptStepKind::Key);
+    EXPECT_EQ(script.steps[7].key, static_cast<int>(engine::KeyCode::Escape));
+    EXPECT_EQ(script.steps[8].line, 11);
 }
 
 TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
@@ -76,6 +80,9 @@ TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
         {"PRESS 1 2\n", 1, "unknown step"},
         {"wait 1\ndraw\n", 2, "draw PANEL"},
         {"draw box hall\n", 1, "draw PANEL"},
+        {"key\n", 1, "key escape"},
+        {"key enter\n", 1, "key escape"},
+        {"key escape escape\n", 1, "key escape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -236,6 +243,17 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
         << out_.str();
     EXPECT_EQ(Board("step 11: wait 600"), kHallMoved);
     EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
+}
+
+TEST_F(HeadlessPlayerTest, EscapeOpensTheMenuWhichHoldsTheBoardUntilTheMenusLoadClosesIt) {
+    const std::string script = std::string(kLightTheHall) + "save lit\nkey escape\nwait 100\n" + kMoveTheHall +
+                               "load lit\nwait 600\n" + kMoveTheHall;
+    ASSERT_EQ(RunScript(script), 0) << err_.str();
+    // The drag met the paused scene under the menu: the hall stayed.
+    EXPECT_EQ(Board("step 12: wait 600"), kLitHall);
+    const std::string moved = Board("step 20: wait 600");
+    EXPECT_NE(moved.find("cell 0,0: garden [content day] {gate=open}\ncell 0,1: hall [content lit]"), std::string::npos)
+        << moved;
 }
 
 TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding) {
