@@ -326,8 +326,15 @@ void CreditsRoll::SetState(int state) {
             m_state = Pages;
             break;
         case Closing:
-            if (!m_fromMenu) {
-                if (GameManager* gm = GameManager::Instance()) gm->Restart(0);
+            if (m_fromMenu) {
+                if (SlidePanel* panel = m_menuPanel.Get()) panel->SetState(0);
+            } else if (GameManager* gm = GameManager::Instance()) {
+                gm->Restart(0);
+            }
+            if (SlidePanel* own = GetComponent<SlidePanel>()) {
+                own->SetState(1);
+                m_state = Idle;
+                return;
             }
             // A roll still fading in fades back from where it is.
             if (m_state == Pages || m_state == Idle) m_timer = 0.5f;

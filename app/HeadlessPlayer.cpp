@@ -25,6 +25,7 @@
 #include "app/LanguageFonts.h"
 #include "app/Localizer.h"
 #include "app/PlayerScript.h"
+#include "app/SlidePanel.h"
 #include "app/SlideShow.h"
 #include "audio/RandomClipPlayer.h"
 #include "content/ContentLoadJob.h"
@@ -258,7 +259,7 @@ private:
         const float h = static_cast<float>(engine::Screen::height());
         if (w <= 0.0f || h <= 0.0f) return;
         const float factor = std::min(w, h) / HeadlessPlayAreaSize;
-        for (engine::Canvas* canvas : {canvas_, creditsCanvas_}) {
+        for (engine::Canvas* canvas : {canvas_, menuCanvas_, creditsCanvas_}) {
             if (canvas != nullptr && canvas->scaleFactor() != factor) canvas->set_scaleFactor(factor);
         }
     }
@@ -489,19 +490,27 @@ private:
         show->SetLists({TitlePictures.begin(), TitlePictures.end()}, {});
         show->SetFirstCaptions({TitleCaptions.begin(), TitleCaptions.end()});
 
-        // The credits have a canvas of their own above the game's: the
-        // ending's panels come to the front of the game's canvas as they
-        // move, and must never cover the roll's lines.
+        // The menu and the credits have canvases of their own above the
+        // game's: the board's panels come to the front of the game's canvas
+        // as they move, and the menu's panel goes beneath its siblings when
+        // it is shown; neither may cover the other's screen.
+        engine::GameObject* menuScreen = Keep(engine::GameObject::CreateWithRect("MenuCanvas"));
+        menuCanvas_ = menuScreen->AddComponent<engine::Canvas>();
+        menuCanvas_->set_sortingOrder(1);
+        menuScreen->AddComponent<engine::GraphicRaycaster>();
         engine::GameObject* creditsScreen = Keep(engine::GameObject::CreateWithRect("CreditsCanvas"));
         creditsCanvas_ = creditsScreen->AddComponent<engine::Canvas>();
-        creditsCanvas_->set_sortingOrder(1);
+        creditsCanvas_->set_sortingOrder(2);
         creditsScreen->AddComponent<engine::GraphicRaycaster>();
         FitToScreen();
         endingCredits_ = BuildCreditsRoll("EndingCredits", creditsScreen->transform());
         CreditsRoll* menuCredits = BuildCreditsRoll("MenuCredits", creditsScreen->transform());
-        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screen->transform()));
+        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", menuScreen->transform()));
         static_cast<engine::RectTransform*>(menuObject->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         auto* menu = menuObject->AddComponent<GameMenu>();
+        // The menu slides away when it closes (and when its credits roll
+        // opens), and the roll brings it back when it closes.
+        menuCredits->SetMenuPanel(menuObject->AddComponent<SlidePanel>());
         // The menu's buttons and toggles take the pointer through the UI
         // event system: its input module, and a raycaster on the screen.
         engine::GameObject* events = Keep(engine::GameObject::Create("EventSystem"));
@@ -699,6 +708,7 @@ private:
     SceneController* controller_ = nullptr;
     engine::Vector2 gridOrigin_{0.0f, 0.0f};
     engine::Canvas* canvas_ = nullptr;
+    engine::Canvas* menuCanvas_ = nullptr;
     engine::Canvas* creditsCanvas_ = nullptr;
     int scaleCallback_ = 0;
     int renderCallback_ = 0;
