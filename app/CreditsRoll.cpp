@@ -327,7 +327,7 @@ void CreditsRoll::SetState(int state) {
             break;
         case Closing:
             if (m_fromMenu) {
-                if (SlidePanel* panel = m_menuPanel.Get()) panel->SetState(0);
+                ShowMenuAgain();
             } else if (GameManager* gm = GameManager::Instance()) {
                 gm->Restart(0);
             }
@@ -346,9 +346,22 @@ void CreditsRoll::SetState(int state) {
     }
 }
 
+void CreditsRoll::ShowMenuAgain() {
+    if (SlidePanel* panel = m_menuPanel.Get()) {
+        panel->SetState(0);
+        return;
+    }
+    // Without a panel of its own the menu was put away by the game menu
+    // itself (its page turned back) while the menu stays open: it comes
+    // back the same way, or the player would face a paused board with no
+    // menu to leave it by.
+    GameManager* gm = GameManager::Instance();
+    if (gm != nullptr && GameManager::IsMenuOpen()) gm->ShowMenu(true);
+}
+
 void CreditsRoll::Close() {
     DropPage();
-    if (SlidePanel* panel = m_menuPanel.Get()) panel->SetState(0);
+    ShowMenuAgain();
     if (SlidePanel* own = GetComponent<SlidePanel>()) {
         own->SetState(1);
         m_state = 0;

@@ -27,8 +27,10 @@ const engine::Color kGlow(1.0f, 1.0f, 1.0f, 1.0f);
 const engine::Color kControl(0.36f, 0.3f, 0.24f, 1.0f);
 const engine::Color kControlInk(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr Vector2 kButtonSize{72.0f, 72.0f};
-// From the roll's lower corners to the buttons' centres.
-constexpr float kButtonInset = 60.0f;
+// The buttons' centres from the middle of the roll's lower edge: side by
+// side, clear of the screen's corners (where the book's pages are taken).
+constexpr float kButtonApart = 50.0f;
+constexpr float kButtonRise = 60.0f;
 
 engine::Font* LineFont() {
     if (engine::Font* font = Localizer::CurrentFont()) return font;
@@ -107,8 +109,8 @@ CreditsRoll* BuildCreditsRoll(const char* name, engine::Transform* parent) {
     auto* roll = go->AddComponent<CreditsRoll>();
     const engine::Ref<CreditsRoll> self(roll);
     engine::GameObject* next =
-        StepButton("Next", go->transform(), {1.0f, 0.0f}, {-kButtonInset, kButtonInset}, ">");
-    engine::GameObject* back = StepButton("Back", go->transform(), {0.0f, 0.0f}, {kButtonInset, kButtonInset}, "<");
+        StepButton("Next", go->transform(), {0.5f, 0.0f}, {kButtonApart, kButtonRise}, ">");
+    engine::GameObject* back = StepButton("Back", go->transform(), {0.5f, 0.0f}, {-kButtonApart, kButtonRise}, "<");
     next->GetComponent<engine::Button>()->onClick().AddListener([self] {
         if (CreditsRoll* r = self.Get()) r->OnNext();
     });

@@ -3,7 +3,7 @@
 // it), the two line styles ("Default" and the larger "Heading") centred
 // across the roll in the language's font with a soft shadow, so that a line
 // reads over the ending's light overlay and over the backdrop alike, and the
-// forward and back buttons at the roll's lower corners, wired to the roll.
+// forward and back buttons side by side under the lines, wired to the roll.
 #pragma once
 
 #include "engine/Transform.h"

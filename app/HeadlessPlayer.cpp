@@ -22,10 +22,10 @@
 #include "app/GameInputModule.h"
 #include "app/GameMenu.h"
 #include "app/GameMenuLayout.h"
+#include "app/GameScreenLayout.h"
 #include "app/LanguageFonts.h"
 #include "app/Localizer.h"
 #include "app/PlayerScript.h"
-#include "app/SlidePanel.h"
 #include "app/SlideShow.h"
 #include "audio/RandomClipPlayer.h"
 #include "content/ContentLoadJob.h"
@@ -93,6 +93,8 @@ constexpr float ParkedPointer = -50.0f;
 // How far the menu's snapshot lowers the music and the scene's sounds.
 constexpr float MenuMusicDb = -12.0f;
 constexpr float MenuSceneDb = -20.0f;
+// The menu's page around its panel: the panel's own paper.
+constexpr engine::Color MenuPageColour(0.93f, 0.9f, 0.82f, 1.0f);
 
 // The window (or headless frame) and its renderer, kept for the process:
 // the GL driver stays loaded with its memory reachable, and a later run in
@@ -259,7 +261,7 @@ private:
         const float h = static_cast<float>(engine::Screen::height());
         if (w <= 0.0f || h <= 0.0f) return;
         const float factor = std::min(w, h) / HeadlessPlayAreaSize;
-        for (engine::Canvas* canvas : {canvas_, menuCanvas_, creditsCanvas_}) {
+        for (engine::Canvas* canvas : {canvas_, creditsCanvas_}) {
             if (canvas != nullptr && canvas->scaleFactor() != factor) canvas->set_scaleFactor(factor);
         }
     }
@@ -461,7 +463,12 @@ private:
         FitToScreen();
         scaleCallback_ = engine::Player::AddFrameCallback(engine::Player::Phase::CanvasUpdate, [this] { FitToScreen(); }, -100);
 
-        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea", screen->transform()));
+        // The scene and the menu drawn by their cameras, shown on the book's
+        // pages beneath this canvas.
+        const GameScreenParts screenParts =
+            BuildGameScreen(HeadlessPlayAreaSize, {DocumentElement::BackgroundColor, MenuPageColour});
+        Keep(screenParts.root);
+        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea", screenParts.sceneParent));
         auto* area = static_cast<engine::RectTransform*>(playArea_->transform());
         area->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
 
@@ -490,27 +497,18 @@ private:
         show->SetLists({TitlePictures.begin(), TitlePictures.end()}, {});
         show->SetFirstCaptions({TitleCaptions.begin(), TitleCaptions.end()});
 
-        // The menu and the credits have canvases of their own above the
-        // game's: the board's panels come to the front of the game's canvas
-        // as they move, and the menu's panel goes beneath its siblings when
-        // it is shown; neither may cover the other's screen.
-        engine::GameObject* menuScreen = Keep(engine::GameObject::CreateWithRect("MenuCanvas"));
-        menuCanvas_ = menuScreen->AddComponent<engine::Canvas>();
-        menuCanvas_->set_sortingOrder(1);
-        menuScreen->AddComponent<engine::GraphicRaycaster>();
+        // The credits have a canvas of their own above the game's, so that
+        // nothing on the game's canvas covers the roll's lines.
         engine::GameObject* creditsScreen = Keep(engine::GameObject::CreateWithRect("CreditsCanvas"));
         creditsCanvas_ = creditsScreen->AddComponent<engine::Canvas>();
-        creditsCanvas_->set_sortingOrder(2);
+        creditsCanvas_->set_sortingOrder(1);
         creditsScreen->AddComponent<engine::GraphicRaycaster>();
         FitToScreen();
         endingCredits_ = BuildCreditsRoll("EndingCredits", creditsScreen->transform());
         CreditsRoll* menuCredits = BuildCreditsRoll("MenuCredits", creditsScreen->transform());
-        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", menuScreen->transform()));
+        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screenParts.menuParent));
         static_cast<engine::RectTransform*>(menuObject->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         auto* menu = menuObject->AddComponent<GameMenu>();
-        // The menu slides away when it closes (and when its credits roll
-        // opens), and the roll brings it back when it closes.
-        menuCredits->SetMenuPanel(menuObject->AddComponent<SlidePanel>());
         // The menu's buttons and toggles take the pointer through the UI
         // event system: its input module, and a raycaster on the screen.
         engine::GameObject* events = Keep(engine::GameObject::Create("EventSystem"));
@@ -557,6 +555,7 @@ private:
         manager_->SetFadeImage(fadeImage);
         manager_->SetSlideShowGraphic(titleImage);
         manager_->SetGameMenu(menu);
+        ConnectGameScreen(screenParts, manager_, menu);
         manager_->SetCredits(endingCredits_, menuCredits);
         auto* openSound = shell_->AddComponent<RandomClipPlayer>();
         openSound->SetClips({Clip(MenuOpenClip)});
@@ -708,7 +707,6 @@ private:
     SceneController* controller_ = nullptr;
     engine::Vector2 gridOrigin_{0.0f, 0.0f};
     engine::Canvas* canvas_ = nullptr;
-    engine::Canvas* menuCanvas_ = nullptr;
     engine::Canvas* creditsCanvas_ = nullptr;
     int scaleCallback_ = 0;
     int renderCallback_ = 0;

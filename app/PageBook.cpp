@@ -4,6 +4,7 @@
 
 #include "app/GameInputModule.h"
 #include "app/GameManager.h"
+#include "app/GameMenu.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -86,6 +87,8 @@ void PageBook::SetLayout(const Layout& layout) {
     m_rightPageImage = layout.rightPageImage;
 }
 
+void PageBook::set_gameManager(GameManager* manager) { m_gameManager = manager; }
+
 void PageBook::Start() {
     InstanceRef() = engine::Ref<PageBook>(this);
     m_fallbackSlot = 0;
@@ -98,6 +101,9 @@ void PageBook::Start() {
     m_pageTable[2] = 1;
     SetShown(m_turnImageA.Get(), false);
     SetShown(m_turnImageB.Get(), false);
+    // The resting pages show the table's slots from the first frame, not the
+    // slots they were made with (the menu's, on both).
+    ShowStaticPages();
     SetUpGeometry();
 }
 
@@ -167,7 +173,12 @@ void PageBook::OnPageReleased() {
 }
 
 void PageBook::ShowMenu(bool open) {
-    if (m_gameManager) m_gameManager->ShowMenu(open);
+    GameManager* manager = m_gameManager.Get();
+    if (manager == nullptr) return;
+    // A turn begun on an open menu (the one Escape opened) leaves it so:
+    // opening it again would only play its sound a second time.
+    if (const GameMenu* menu = manager->GetGameMenu(); open && menu != nullptr && menu->IsOpen()) return;
+    manager->ShowMenu(open);
 }
 
 void PageBook::PressRightPage(Vector3 point) {

@@ -129,6 +129,8 @@ public:
         engine::RawImage* rightPageImage = nullptr;
     };
     void SetLayout(const Layout& layout);
+    // The game manager is made after the screen the book lies on.
+    void set_gameManager(GameManager* manager);
     void set_pageTable(std::vector<std::int32_t> table) { m_pageTable = std::move(table); }
     const std::vector<std::int32_t>& pageTable() const { return m_pageTable; }
     void set_interactable(bool value) { m_interactable = value; }

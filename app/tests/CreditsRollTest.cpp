@@ -178,5 +178,21 @@ TEST_F(CreditsTest, FromTheMenuTheRollStepsBackAndForthAndBringsTheMenuBackWitho
     EXPECT_EQ(manager->GetTitleState(), GameManager::TitlePlay);
 }
 
+TEST_F(CreditsTest, WithoutAMenuPanelTheRollOpensTheGameMenuAgainAsItCloses) {
+    Build({"title/picture-1"}, false);
+    ASSERT_TRUE(RunToPlay());
+    manager->ShowMenu(true);
+    manager->ShowCreditsFromMenu();
+    EXPECT_FALSE(menu->IsOpen());
+    for (int i = 0; i < 30; ++i) Frame();
+    menuCredits->OnNext();
+    Frame();
+    menuCredits->OnNext();
+    Frame();
+    ASSERT_EQ(menuCredits->GetState(), CreditsRoll::Closing);
+    EXPECT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(GameManager::IsMenuOpen());
+}
+
 }  // namespace
 }  // namespace game
