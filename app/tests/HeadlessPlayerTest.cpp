@@ -245,15 +245,14 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
     EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
 }
 
-TEST_F(HeadlessPlayerTest, EscapeOpensTheMenuWhichHoldsTheBoardUntilTheMenusLoadClosesIt) {
-    const std::string script = std::string(kLightTheHall) + "save lit\nkey escape\nwait 100\n" + kMoveTheHall +
-                               "load lit\nwait 600\n" + kMoveTheHall;
-    ASSERT_EQ(RunScript(script), 0) << err_.str();
-    // The drag met the paused scene under the menu: the hall stayed.
-    EXPECT_EQ(Board("step 12: wait 600"), kLitHall);
-    const std::string moved = Board("step 20: wait 600");
-    EXPECT_NE(moved.find("cell 0,0: garden [content day] {gate=open}\ncell 0,1: hall [content lit]"), std::string::npos)
-        << moved;
+TEST_F(HeadlessPlayerTest, EscapeOpensTheMenuWhichHoldsTheBoardWhereItWas) {
+    // The hall let go over its new cell, then Escape: the menu pauses the
+    // scene with the drop still under way, where without it the hall lands.
+    const std::string drop = "press 175 175\nmove 215 175\nmove 350 175\nmove 525 175\nrelease 525 175\n";
+    ASSERT_EQ(RunScript(std::string(kLightTheHall) + drop + "key escape\nwait 600\n"), 0) << err_.str();
+    EXPECT_NE(Board("step 10: wait 600").find("under way: hall to 0,1\n"), std::string::npos) << out_.str();
+    ASSERT_EQ(RunScript(std::string(kLightTheHall) + drop + "wait 20\nwait 600\n"), 0) << err_.str();
+    EXPECT_EQ(Board("step 10: wait 600"), kHallMoved);
 }
 
 TEST_F(HeadlessPlayerTest, TheDemoScriptPlaysTheLevelFromThePrologueToTheEnding) {
