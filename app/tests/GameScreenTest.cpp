@@ -17,6 +17,8 @@
 #include "engine/RectTransform.h"
 #include "engine/RenderTexture.h"
 #include "engine/Screen.h"
+#include "engine/RenderFrame.h"
+#include "engine/tests/AllocationCounter.h"
 #include "engine/tests/support/RenderTestSupport.h"
 #include "presentation/CameraTargetSlot.h"
 
@@ -123,6 +125,18 @@ TEST_F(GameScreenTest, HalfTurnedTheSceneFoldsOverTheMenu) {
         engine::testing::MatchesReference(screen, engine::testing::ReferenceFile("app", "game-screen-half-turned"), 3));
 }
 
+TEST_F(GameScreenTest, HalfTurnedBackTheMenuFoldsOverTheScene) {
+    GAME_REQUIRE_GL();
+    Drag({395.0f, 5.0f}, {5.0f, 5.0f});
+    ASSERT_EQ(parts.book->CurrentIndex(), 2);
+    parts.book->PressLeftPage({-150.0f, -120.0f, 0.0f});
+    parts.book->FoldLeftPage({-20.0f, -60.0f, 0.0f});
+    parts.book->set_interactable(false);
+    const engine::testing::Picture screen = Screenshot();
+    EXPECT_TRUE(engine::testing::MatchesReference(
+        screen, engine::testing::ReferenceFile("app", "game-screen-half-turned-back"), 3));
+}
+
 TEST_F(GameScreenTest, DraggingTheCornersTurnsToTheMenuAndBack) {
     Drag({395.0f, 5.0f}, {5.0f, 5.0f});
     EXPECT_EQ(parts.book->CurrentIndex(), 2);
@@ -155,6 +169,39 @@ TEST_F(GameScreenTest, TheMenuKeyTurnsTheBookBothWays) {
     engine::Player::RunFrames(40);
     EXPECT_EQ(parts.book->CurrentIndex(), 0);
     EXPECT_FALSE(menu->IsOpen());
+}
+
+TEST_F(GameScreenTest, SteadyFramesWithTheCornerLiftedOrHeldAllocateNothing) {
+    if (!engine::testing::AllocationCounter::Sanitized()) {
+        GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    }
+    ASSERT_TRUE(engine::testing::AllocationCounter::Available());
+    engine::RenderFrame frame;
+    // Every frame folds the page again and builds the screen's three passes.
+    auto run = [&frame](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine::Player::RunFrame();
+            frame.Build();
+        }
+    };
+    run(30);  // the idle hint has lifted the corner
+    engine::testing::AllocationCounter::Start();
+    run(30);
+    EXPECT_EQ(engine::testing::AllocationCounter::Stop(), 0);
+
+    engine::Input::SetMousePosition({395.0f, 5.0f});
+    engine::Input::SetMouseButton(0, true);
+    run(1);
+    auto drag = [&run](int i) {
+        engine::Input::SetMousePosition({i % 2 == 0 ? 250.0f : 150.0f, 40.0f});
+        run(1);
+    };
+    for (int i = 0; i < 30; ++i) drag(i);
+    ASSERT_TRUE(parts.book->IsDragging());
+    engine::testing::AllocationCounter::Start();
+    for (int i = 0; i < 30; ++i) drag(i);
+    EXPECT_EQ(engine::testing::AllocationCounter::Stop(), 0);
+    EXPECT_EQ(frame.passCount(), 3);
 }
 
 TEST_F(GameScreenTest, TheBookFollowsTheScreenSize) {
