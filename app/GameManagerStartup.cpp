@@ -12,6 +12,7 @@
 #include "app/GameManagerInternal.h"
 #include "app/GameMenu.h"
 #include "app/GameSettings.h"
+#include "app/Localizer.h"
 #include "app/SlideShow.h"
 #include "app/StoryEventListener.h"
 #include "content/ContentLoadJob.h"
@@ -290,7 +291,7 @@ void GameManager::ResetAndQuit() {
 
 void GameManager::ConfirmQuit() {
     if (!m_gameMenu) return;
-    m_gameMenu->ShowDialog("quit-text", [](int value) {
+    m_gameMenu->ShowDialog(Localizer::Localize("quit"), [](int value) {
         if (GameManager* gm = Instance()) gm->Quit(value);
     }, 0);
 }

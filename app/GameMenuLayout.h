@@ -1,8 +1,11 @@
 // The in-game menu's screen, laid out in code: the page buttons, the
-// options page (option and full-screen toggles), the chapter page with its
-// row, the list page with its two template slot buttons, the dialog with OK
-// and cancel and the language picker with one button per language. Every
-// control is wired to its handler on the menu.
+// options (the hints option, full screen, the music and effects volumes),
+// the chapter page with its row of chapters and the finale, the list page
+// with its two template slot buttons, the game's own buttons (resume, new
+// game, credits, language, quit), the dialog with OK and cancel and the
+// language picker, which names each language in itself. Every control is
+// wired to its handler on the menu or the game manager, and drawn with the
+// menu's pictures from data/resources/menu/ (scripts/make-menu-sprites.sh).
 #pragma once
 
 #include "engine/Vector2.h"

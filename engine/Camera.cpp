@@ -116,6 +116,25 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     return ViewportToScreenPoint(WorldToViewportPoint(world));
 }
 
+void Camera::WorldToScreenPoints(std::span<Vector3> points) const {
+    if (screenIdentity_) return;
+    // WorldToViewportPoint then ViewportToScreenPoint, step for step, with
+    // what does not change from point to point taken out of the loop.
+    const Transform* t = transform();
+    const Vector3 position = t != nullptr ? t->position() : Vector3::zero();
+    const Quaternion inverse = t != nullptr ? Quaternion::Inverse(t->rotation()) : Quaternion::identity();
+    const float tangent = orthographic_ ? 0.0f : Mathf::Tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+    const float ratio = aspect();
+    const Rect r = pixelRect();
+    for (Vector3& p : points) {
+        const Vector3 v = t != nullptr ? inverse * (p - position) : p;
+        const float halfHeight = orthographic_ ? orthographicSize_ : v.z * tangent;
+        const float halfWidth = halfHeight * ratio;
+        const Vector3 viewport{v.x / (2.0f * halfWidth) + 0.5f, v.y / (2.0f * halfHeight) + 0.5f, v.z};
+        p = {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
+    }
+}
+
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     if (screenIdentity_) return screen;
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));

@@ -7,6 +7,7 @@
 // transform; scale does not affect it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -79,6 +80,9 @@ public:
 
     // World point to (pixel x, pixel y, distance in front of the camera).
     Vector3 WorldToScreenPoint(Vector3 world) const;
+    // The same for many points, in place: the camera's placement and
+    // projection worked out once for all of them (the text meshes' corners).
+    void WorldToScreenPoints(std::span<Vector3> points) const;
     // (pixel x, pixel y, distance in front) to a world point.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     // The same with x and y as fractions of the camera's pixel rect.

@@ -2,6 +2,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/CanvasRenderer.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Mesh.h"
 #include "engine/NumberText.h"
@@ -115,10 +116,31 @@ void CanvasDrawList::Emit(const CanvasRenderer& renderer, const Matrix4x4& toCan
     commands_.push_back(c);
 }
 
+void CanvasDrawList::AddGeometry(const Component& component, Texture* texture, Color color,
+                                 std::span<const Vector3> positions, std::span<const Vector2> uvs,
+                                 std::span<const int> indices) {
+    if (positions.empty() || indices.empty()) return;
+    DrawCommand c;
+    c.component = &component;
+    c.firstVertex = static_cast<int>(positions_.size());
+    c.vertexCount = static_cast<int>(positions.size());
+    c.firstIndex = static_cast<int>(indices_.size());
+    c.indexCount = static_cast<int>(indices.size());
+    c.texture = texture;
+    c.color = color;
+    positions_.insert(positions_.end(), positions.begin(), positions.end());
+    colors_.insert(colors_.end(), positions.size(), Color32(255, 255, 255, 255));
+    for (std::size_t i = 0; i < positions.size(); ++i) uvs_.push_back(i < uvs.size() ? uvs[i] : Vector2::zero());
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
+    commands_.push_back(c);
+}
+
 std::string CanvasDrawList::Describe() const {
     std::string out;
     for (const DrawCommand& c : commands_) {
-        out += c.renderer != nullptr ? c.renderer->name() : std::string("?");
+        out += c.renderer != nullptr    ? c.renderer->name()
+               : c.component != nullptr ? c.component->name()
+                                        : std::string("?");
         if (c.pop) out += " pop";
         out += " tex=";
         out += c.texture != nullptr ? c.texture->name() : std::string("none");

@@ -9,6 +9,7 @@
 // it was built in).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,20 @@ namespace engine {
 
 class Canvas;
 class CanvasRenderer;
+class Component;
 class Transform;
 
 struct DrawCommand {
+    // Both null for a command drawn outside any canvas, which component names.
     const CanvasRenderer* renderer = nullptr;
     const Canvas* canvas = nullptr;
+    const Component* component = nullptr;
     int firstVertex = 0;
     int vertexCount = 0;
     int firstIndex = 0;
     int indexCount = 0;
     Texture* texture = nullptr;
+    // Null draws as the UI's default material does.
     Material* material = nullptr;
     // The material's main colour (white when it has none) times the
     // renderer's colour; vertex colours come on top.
@@ -49,6 +54,11 @@ public:
     void Clear();
     // Appends the commands of one canvas.
     void AddCanvas(const Canvas& canvas);
+    // Appends one command drawn outside any canvas (the legacy texts) with
+    // the default material: vertices already in the pass's pixels, all white
+    // under the command's colour. An empty mesh adds nothing.
+    void AddGeometry(const Component& component, Texture* texture, Color color, std::span<const Vector3> positions,
+                     std::span<const Vector2> uvs, std::span<const int> indices);
 
     const std::vector<DrawCommand>& commands() const { return commands_; }
     const std::vector<Vector3>& positions() const { return positions_; }

@@ -5,8 +5,12 @@
 
 #include "engine/CameraBlur.h"
 #include "engine/Canvas.h"
+#include "engine/GUIText.h"
 #include "engine/GameObject.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Screen.h"
+#include "engine/TextMesh.h"
+#include "engine/Transform.h"
 
 namespace engine {
 namespace {
@@ -68,8 +72,79 @@ void RenderFrame::OrderByDependency(int begin, int end) {
     }
 }
 
+void RenderFrame::UpdateLegacyTexts() {
+    // Once more when an atlas grew: the texts laid out before it moved.
+    for (int round = 0; round < 2; ++round) {
+        bool grew = false;
+        for (GUIText* t : GUIText::allGuiTexts()) grew = t->UpdateLayout() || grew;
+        for (TextMesh* t : TextMesh::allTextMeshes()) grew = t->UpdateLayout() || grew;
+        if (!grew) break;
+    }
+}
+
+void RenderFrame::SortLegacyTexts() {
+    for (std::size_t i = 1; i < legacyTexts_.size(); ++i) {
+        const SortedText t = legacyTexts_[i];
+        std::size_t j = i;
+        for (; j > 0 && legacyTexts_[j - 1].key > t.key; --j) legacyTexts_[j] = legacyTexts_[j - 1];
+        legacyTexts_[j] = t;
+    }
+}
+
+void RenderFrame::AddTextMeshes(CameraPass& pass, const Camera& camera) {
+    legacyTexts_.clear();
+    for (TextMesh* t : TextMesh::allTextMeshes()) {
+        if (t->layout().corners().empty()) continue;
+        // The farthest first: the nearer ones blend over them.
+        legacyTexts_.push_back({-camera.WorldToScreenPoint(t->transform()->position()).z, t});
+    }
+    SortLegacyTexts();
+    const Rect view = pass.pixelRect;
+    for (const SortedText& sorted : legacyTexts_) {
+        const auto* t = static_cast<const TextMesh*>(sorted.text);
+        const LegacyTextLayout& layout = t->layout();
+        const Matrix4x4 toWorld = t->transform()->localToWorldMatrix();
+        const float unit = t->characterSize() * 0.1f;
+        corners_.clear();
+        for (const Vector3& c : layout.corners()) corners_.push_back(toWorld.MultiplyPoint3x4(c * unit));
+        camera.WorldToScreenPoints(corners_);
+        bool seen = true;
+        for (Vector3& p : corners_) {
+            // Not clipped: a text reaching behind the camera would turn inside out.
+            const bool inDepth =
+                camera.screenIdentity() || (p.z >= camera.nearClipPlane() && p.z <= camera.farClipPlane());
+            if (!inDepth || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+                seen = false;
+                break;
+            }
+            p = Vector3(p.x - view.x, p.y - view.y, 0.0f);
+        }
+        if (seen) pass.draws.AddGeometry(*t, layout.texture(), t->color(), corners_, layout.uvs(), layout.indices());
+    }
+}
+
+void RenderFrame::AddGuiTexts(CameraPass& pass) {
+    legacyTexts_.clear();
+    for (GUIText* t : GUIText::allGuiTexts()) {
+        if (!t->layout().corners().empty()) legacyTexts_.push_back({t->transform()->position().z, t});
+    }
+    SortLegacyTexts();
+    for (const SortedText& sorted : legacyTexts_) {
+        const auto* t = static_cast<const GUIText*>(sorted.text);
+        const LegacyTextLayout& layout = t->layout();
+        const Vector3 at = t->transform()->position();
+        // Whole pixels, so the glyphs land on the screen's pixels as they sit in the atlas.
+        const float x = std::round(at.x * pass.pixelRect.width + t->pixelOffset().x);
+        const float y = std::round(at.y * pass.pixelRect.height + t->pixelOffset().y);
+        corners_.clear();
+        for (const Vector3& c : layout.corners()) corners_.emplace_back(c.x + x, c.y + y, 0.0f);
+        pass.draws.AddGeometry(*t, layout.texture(), t->color(), corners_, layout.uvs(), layout.indices());
+    }
+}
+
 void RenderFrame::Build() {
     count_ = 0;
+    UpdateLegacyTexts();
     Camera::GetRenderOrder(cameras_);
     for (Camera* camera : cameras_) {
         CameraPass& p = NextPass();
@@ -87,7 +162,10 @@ void RenderFrame::Build() {
             p.blur.downsample = std::clamp(blur->downsample(), 0, 2);
         }
         // Every object lies on layer 0.
-        if ((camera->cullingMask() & 1) != 0) AddCanvases(p, camera);
+        if ((camera->cullingMask() & 1) != 0) {
+            AddCanvases(p, camera);
+            AddTextMeshes(p, *camera);
+        }
     }
     for (int begin = 0; begin < count_;) {
         int end = begin + 1;
@@ -105,6 +183,7 @@ void RenderFrame::Build() {
     overlay.clearFlags = CameraClearFlags::Nothing;
     overlay.clearColor = Color::clear();
     overlay.blur = PassBlur{};
+    AddGuiTexts(overlay);
     AddCanvases(overlay, nullptr);
 }
 

@@ -120,36 +120,27 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     const TextGenerationSettings s = PixelSettings(r.size(), scale);
     generator_.Populate(text_, *f, s);
     const Color32 c = color();
-    const unsigned generation = f->atlasGeneration();
-    // Twice at most: a glyph that makes the atlas grow moves the ones
-    // already placed.
-    for (int pass = 0; pass < 2; ++pass) {
-        vh.Clear();
-        const unsigned before = f->atlasGeneration();
-        CharacterInfo info;
-        for (const PlacedGlyph& g : generator_.glyphs()) {
-            if (g.codePoint == U' ' || g.codePoint == U'\t') continue;
-            if (!f->GetCharacterInfo(g.codePoint, s.fontSize, info)) continue;
-            if (info.maxX <= info.minX || info.maxY <= info.minY) continue;
-            const float x0 = r.xMin() + (g.position.x + static_cast<float>(info.minX)) * unit;
-            const float x1 = r.xMin() + (g.position.x + static_cast<float>(info.maxX)) * unit;
-            const float y0 = r.yMin() + (g.position.y + static_cast<float>(info.minY)) * unit;
-            const float y1 = r.yMin() + (g.position.y + static_cast<float>(info.maxY)) * unit;
+    const bool grew = ForEachGlyphQuad(
+        generator_, *f, s.fontSize, [&vh] { vh.Clear(); },
+        [&](const GlyphQuad& q) {
+            const float x0 = r.xMin() + q.xMin * unit;
+            const float x1 = r.xMin() + q.xMax * unit;
+            const float y0 = r.yMin() + q.yMin * unit;
+            const float y1 = r.yMin() + q.yMax * unit;
             const int first = vh.currentVertCount();
-            vh.AddVert(Vector3(x0, y0), c, {info.uvBottomLeft.x, info.uvBottomLeft.y});
-            vh.AddVert(Vector3(x0, y1), c, {info.uvBottomLeft.x, info.uvTopRight.y});
-            vh.AddVert(Vector3(x1, y1), c, {info.uvTopRight.x, info.uvTopRight.y});
-            vh.AddVert(Vector3(x1, y0), c, {info.uvTopRight.x, info.uvBottomLeft.y});
+            vh.AddVert(Vector3(x0, y0), c, {q.uvMin.x, q.uvMin.y});
+            vh.AddVert(Vector3(x0, y1), c, {q.uvMin.x, q.uvMax.y});
+            vh.AddVert(Vector3(x1, y1), c, {q.uvMax.x, q.uvMax.y});
+            vh.AddVert(Vector3(x1, y0), c, {q.uvMax.x, q.uvMin.y});
             vh.AddTriangle(first, first + 1, first + 2);
             vh.AddTriangle(first + 2, first + 3, first);
-        }
-        if (f->atlasGeneration() == before) break;
-    }
-    f->ApplyAtlas();
-    if (f->atlasGeneration() != generation) {
-        for (Text* other : Texts()) {
-            if (other != this && other->font_ == f) other->SetVerticesDirty();
-        }
+        });
+    if (grew) RebuildTextsOf(f, this);
+}
+
+void Text::RebuildTextsOf(const Font* font, const Text* except) {
+    for (Text* other : Texts()) {
+        if (other != except && other->font_.Get() == font) other->SetVerticesDirty();
     }
 }
 

@@ -55,6 +55,10 @@ public:
     // The layout of the last mesh rebuild, in atlas pixels.
     const TextGenerator& cachedTextGenerator() const { return generator_; }
 
+    // Sends the enabled texts of the font (but except) to be rebuilt in the
+    // next canvas update: its atlas grew, so their glyphs moved.
+    static void RebuildTextsOf(const Font* font, const Text* except = nullptr);
+
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     void OnGraphicEnabled() override;

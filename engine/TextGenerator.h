@@ -78,4 +78,42 @@ private:
     float preferredWidth_ = 0.0f;
 };
 
+// One glyph's box in the layout's units (relative to the rectangle's
+// lower-left corner, y up) and its place in the font's atlas.
+struct GlyphQuad {
+    float xMin = 0.0f;
+    float yMin = 0.0f;
+    float xMax = 0.0f;
+    float yMax = 0.0f;
+    Vector2 uvMin;
+    Vector2 uvMax;
+};
+
+// Hands quad(GlyphQuad) every glyph of the layout that shows (spaces and
+// empty glyphs draw nothing), rasterising missing ones into the font's atlas
+// at size. A glyph that makes the atlas grow moves the ones already handed
+// over, so then the walk runs once more after restart(): the quads of the
+// last walk are the ones to keep. Applies the atlas; true when it grew, which
+// leaves the other texts of the font with stale coordinates.
+template <class Restart, class OnQuad>
+bool ForEachGlyphQuad(const TextGenerator& layout, Font& font, int size, Restart&& restart, OnQuad&& quad) {
+    const unsigned generation = font.atlasGeneration();
+    for (int walk = 0; walk < 2; ++walk) {
+        if (walk > 0) restart();
+        const unsigned before = font.atlasGeneration();
+        CharacterInfo info;
+        for (const PlacedGlyph& g : layout.glyphs()) {
+            if (g.codePoint == U' ' || g.codePoint == U'\t') continue;
+            if (!font.GetCharacterInfo(g.codePoint, size, info)) continue;
+            if (info.maxX <= info.minX || info.maxY <= info.minY) continue;
+            quad(GlyphQuad{g.position.x + static_cast<float>(info.minX), g.position.y + static_cast<float>(info.minY),
+                           g.position.x + static_cast<float>(info.maxX), g.position.y + static_cast<float>(info.maxY),
+                           info.uvBottomLeft, info.uvTopRight});
+        }
+        if (font.atlasGeneration() == before) break;
+    }
+    font.ApplyAtlas();
+    return font.atlasGeneration() != generation;
+}
+
 }  // namespace engine

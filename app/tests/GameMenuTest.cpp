@@ -89,7 +89,9 @@ TEST_F(GameMenuTest, ASaveIsListedMarkedAndLoaded) {
     }
     // Clones continue the template's spacing.
     const float x0 = List()->GetChild(0)->localPosition().x;
-    EXPECT_FLOAT_EQ(List()->GetChild(9)->localPosition().x, x0 + 9 * 76.0f);
+    const float step = List()->GetChild(1)->localPosition().x - x0;
+    EXPECT_GT(step, 0.0f);
+    EXPECT_FLOAT_EQ(List()->GetChild(9)->localPosition().x, x0 + 9 * step);
 
     menu->OnLoadClicked();
     EXPECT_TRUE(menu->ListLoadMode());

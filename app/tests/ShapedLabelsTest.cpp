@@ -8,8 +8,12 @@
 
 #include "app/FrameRateMeter.h"
 #include "engine/Player.h"
+#include "engine/RenderTexture.h"
+#include "engine/Screen.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/tests/support/RenderTestSupport.h"
 #include "platform/ArabicShaper.h"
 
 namespace game {
@@ -21,7 +25,10 @@ const std::string kSource = "\xD9\x83\xD9\x8E\xD8\xAA\xD9\x8E\xD8\xA8\xD9\x8E 42
 class ShapedLabelsTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Player::Reset(); }
-    void TearDown() override { engine::Player::Reset(); }
+    void TearDown() override {
+        engine::Player::Reset();
+        engine::Screen::Reset();
+    }
 };
 
 template <class Label, class Target>
@@ -66,6 +73,52 @@ TEST_F(ShapedLabelsTest, FixerDropsTheMarksOfItsTextAndCaptionShowsBothForms) {
                                    std::string(ShapedCaptionLabel::Separator) +
                                    platform::ArabicShaper::Shape(kSource, false, false));
     EXPECT_NE(caption->text().find("42"), std::string::npos);
+}
+
+// The labels as a player sees them: the shaped word with its vowel marks and
+// Arabic-Indic digits, joined and right to left, on a text mesh seen by a
+// camera and on a GUI text on the screen over it.
+TEST_F(ShapedLabelsTest, ShapedLabelsDrawJoinedArabicOnATextMeshAndAGuiText) {
+    GAME_REQUIRE_GL();
+    // After the context: opening its window sets the screen to the window's size.
+    engine::Screen::SetSize(120, 64);
+    engine::Font* font = engine::Font::FindSystemFont("DejaVu Sans");
+    if (font == nullptr) GTEST_SKIP() << "DejaVu Sans is not installed";
+    engine::GameObject* camObject = engine::GameObject::Create("camera");
+    camObject->transform()->set_position(engine::Vector3(0.0f, 0.0f, -10.0f));
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(32.0f);  // a world unit a pixel
+    cam->set_backgroundColor(engine::Color(0.96f, 0.96f, 0.94f, 1.0f));
+
+    engine::GameObject* meshObject = engine::GameObject::Create("mesh label");
+    meshObject->transform()->set_position(engine::Vector3(0.0f, 14.0f, 0.0f));
+    auto* mesh = meshObject->AddComponent<engine::TextMesh>();
+    mesh->set_font(font);
+    mesh->set_fontSize(24);
+    mesh->set_characterSize(10.0f);
+    mesh->set_anchor(engine::TextAnchor::MiddleCenter);
+    mesh->set_color(engine::Color(0.1f, 0.2f, 0.5f, 1.0f));
+    meshObject->AddComponent<ShapedTextMeshLabel>()->set_sourceText(kSource);
+
+    engine::GameObject* guiObject = engine::GameObject::Create("gui label");
+    guiObject->transform()->set_position(engine::Vector3(0.5f, 0.0f, 0.0f));
+    auto* gui = guiObject->AddComponent<engine::GUIText>();
+    gui->set_font(font);
+    gui->set_fontSize(20);
+    gui->set_anchor(engine::TextAnchor::LowerCenter);
+    gui->set_color(engine::Color(0.5f, 0.1f, 0.1f, 1.0f));
+    auto* label = guiObject->AddComponent<ShapedGuiTextLabel>();
+    label->set_sourceText(kSource);
+    label->set_arabicIndicDigits(false);
+
+    auto* screen = engine::Object::New<engine::RenderTexture>(120, 64, 24);
+    engine::Player::RunFrame();
+    ASSERT_EQ(mesh->text(), platform::ArabicShaper::Shape(kSource, true, true));
+    engine::testing::RenderScene(screen);
+    // Antialiased edges may differ by a step or two between Mesa builds.
+    EXPECT_TRUE(engine::testing::MatchesReference(engine::testing::ReadTarget(screen),
+                                                  engine::testing::ReferenceFile("app", "shaped-labels"), 8));
 }
 
 TEST_F(ShapedLabelsTest, FrameRateMeterShowsAverageAndWorstOfTheLastSixtyFrames) {
