@@ -46,7 +46,7 @@ std::string_view TrimXmlSpace(std::string_view s) {
 // What each byte may be in a name. Bytes from 0x80 up belong to multi-byte
 // characters, which the text check has already found well formed; they are
 // taken as name characters.
-enum : std::uint8_t { kNameStart = 1, kNameChar = 2 };
+enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kColon = 4 };
 
 constexpr std::array<std::uint8_t, 256> MakeNameTable() {
     std::array<std::uint8_t, 256> t{};
@@ -54,14 +54,13 @@ constexpr std::array<std::uint8_t, 256> MakeNameTable() {
         const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
         const bool inner = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
         t[static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>((start ? kNameStart : 0) | (inner ? kNameChar : 0));
+            static_cast<std::uint8_t>((start ? kNameStart : 0) | (inner ? kNameChar : 0) | (c == ':' ? kColon : 0));
     }
     return t;
 }
 constexpr std::array<std::uint8_t, 256> kNameTable = MakeNameTable();
 
 bool IsNameStart(char c) { return (kNameTable[static_cast<unsigned char>(c)] & kNameStart) != 0; }
-bool IsNameChar(char c) { return (kNameTable[static_cast<unsigned char>(c)] & kNameChar) != 0; }
 
 // Bytes that stand for themselves in the text: printable ASCII and the three
 // white space controls. Everything else is checked as UTF-8.
@@ -95,6 +94,19 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+// The bytes an attribute value's scan stops at: what it changes or refuses,
+// and each quote.
+enum : std::uint8_t { kValueStop = 1, kDoubleQuote = 2, kSingleQuote = 4 };
+
+constexpr std::array<std::uint8_t, 256> MakeValueTable() {
+    std::array<std::uint8_t, 256> t{};
+    t['&'] = t['<'] = t['\t'] = t['\n'] = t['\r'] = kValueStop;
+    t['"'] = kDoubleQuote;
+    t['\''] = kSingleQuote;
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> kValueTable = MakeValueTable();
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
@@ -385,12 +397,33 @@ struct XmlReader::Impl {
         return at;
     }
 
-    // A name at `at`; its end, or `at` when none starts there.
-    std::size_t ScanName(std::size_t at) const {
+    // A name at `at`; its end, or `at` when none starts there. colon, when
+    // given, tells whether the name holds a ':'.
+    std::size_t ScanName(std::size_t at, bool* colon = nullptr) const {
         if (at >= text.size() || !IsNameStart(text[at])) return at;
-        std::size_t i = at + 1;
-        while (i < text.size() && IsNameChar(text[i])) ++i;
-        return i;
+        const char* p = text.data() + at + 1;
+        const char* end = text.data() + text.size();
+        std::uint8_t seen = kNameTable[static_cast<unsigned char>(text[at])];
+        while (p < end) {
+            const std::uint8_t kind = kNameTable[static_cast<unsigned char>(*p)];
+            if ((kind & kNameChar) == 0) break;
+            seen |= kind;
+            ++p;
+        }
+        if (colon != nullptr) *colon = (seen & kColon) != 0;
+        return static_cast<std::size_t>(p - text.data());
+    }
+
+    // The next '<' from `from`, or the end. Mostly a few characters of
+    // white space away: a loop beats a call.
+    std::size_t FindMarkup(std::size_t from) const {
+        const std::size_t near = std::min(text.size(), from + 32);
+        for (std::size_t i = from; i < near; ++i) {
+            if (text[i] == '<') return i;
+        }
+        if (near == text.size()) return near;
+        const void* lt = std::memchr(text.data() + near, '<', text.size() - near);
+        return lt == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lt) - text.data());
     }
 
     // Appends raw text with its line ends made "\n".
@@ -498,9 +531,7 @@ struct XmlReader::Impl {
 
     void ReadText() {
         const std::size_t start = pos;
-        const void* lt = std::memchr(text.data() + start, '<', text.size() - start);
-        const std::size_t end =
-            lt == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lt) - text.data());
+        const std::size_t end = FindMarkup(start);
         if (openElements == 0) {
             for (std::size_t i = start; i < end; ++i) {
                 if (!IsXmlSpace(text[i])) {
@@ -628,7 +659,8 @@ struct XmlReader::Impl {
 
     void ReadStartTag() {
         const std::size_t start = pos;
-        const std::size_t nameEnd = ScanName(start + 1);
+        bool prefixed = false;
+        const std::size_t nameEnd = ScanName(start + 1, &prefixed);
         if (nameEnd == start + 1) FailAt(start, "StartTag: invalid element name");
         if (openElements == 0 && rootSeen) FailAt(start, "Extra content at the end of the document");
         if (openElements >= kMaxDepth) {
@@ -637,7 +669,8 @@ struct XmlReader::Impl {
         const int depth = openElements;
         node.Reset(XmlNodeType::Element, depth, LineAt(start));
         const std::string_view name = text.substr(start + 1, nameEnd - (start + 1));
-        CheckQualifiedName(start, name);
+        if (prefixed) CheckQualifiedName(start, name);
+        bool anyPrefixed = prefixed;
         node.name.assign(name);
         bool preserve = depth > 0 && preserveSpace[static_cast<std::size_t>(depth - 1)];
         bool namespaces = false;
@@ -658,10 +691,11 @@ struct XmlReader::Impl {
                 break;
             }
             if (spaced == at) FailAt(spaced, "attributes construct error: space expected between attributes");
-            const std::size_t attributeEnd = ScanName(spaced);
+            const std::size_t attributeEnd = ScanName(spaced, &prefixed);
             if (attributeEnd == spaced) FailAt(spaced, "attributes construct error");
             const std::string_view attributeName = text.substr(spaced, attributeEnd - spaced);
-            CheckQualifiedName(spaced, attributeName);
+            if (prefixed) CheckQualifiedName(spaced, attributeName);
+            anyPrefixed = anyPrefixed || prefixed;
             std::size_t eq = SkipSpace(attributeEnd);
             if (eq >= text.size()) FailInsideStartTag();
             if (text[eq] != '=') FailAt(eq, "Specification mandates value for attribute " + std::string(attributeName));
@@ -669,9 +703,6 @@ struct XmlReader::Impl {
             if (quote >= text.size()) FailInsideStartTag();
             const char q = text[quote];
             if (q != '"' && q != '\'') FailAt(quote, "AttValue: \" or ' expected");
-            const void* closing = std::memchr(text.data() + quote + 1, q, text.size() - quote - 1);
-            if (closing == nullptr) FailInsideStartTag();
-            const std::size_t valueEnd = static_cast<std::size_t>(static_cast<const char*>(closing) - text.data());
             for (int k = 0; k < node.attributeCount; ++k) {
                 if (attributes[static_cast<std::size_t>(k)].name == attributeName) {
                     FailAt(spaced, "Attribute " + std::string(attributeName) + " redefined");
@@ -679,7 +710,7 @@ struct XmlReader::Impl {
             }
             Attribute& a = AddAttribute();
             a.name.assign(attributeName);
-            AppendAttributeValue(a.value, quote + 1, valueEnd);
+            const std::size_t valueEnd = ReadAttributeValue(a.value, quote + 1, q);
             if (attributeName.size() >= 5 && attributeName.substr(0, 5) == "xmlns" &&
                 (attributeName.size() == 5 || attributeName[5] == ':')) {
                 namespaces = true;
@@ -705,10 +736,12 @@ struct XmlReader::Impl {
             if (prefix == "xmlns" || Declared(prefix)) return;
             FailAt(start, "Namespace prefix " + std::string(prefix) + " on " + std::string(of) + " is not defined");
         };
-        checkPrefix(node.name, node.name);
-        for (int k = 0; k < node.attributeCount; ++k) {
-            const std::string& attributeName = attributes[static_cast<std::size_t>(k)].name;
-            checkPrefix(attributeName, attributeName);
+        if (anyPrefixed) {
+            checkPrefix(node.name, node.name);
+            for (int k = 0; k < node.attributeCount; ++k) {
+                const std::string& attributeName = attributes[static_cast<std::size_t>(k)].name;
+                checkPrefix(attributeName, attributeName);
+            }
         }
         if (namespaces) {
             // Namespace declarations first, as the runtime's reader lists them.
@@ -731,26 +764,34 @@ struct XmlReader::Impl {
         pos = at;
     }
 
-    // The value as XML normalises it: references decoded, each white space
-    // character (a CR LF pair counting as one) a space.
-    void AppendAttributeValue(std::string& out, std::size_t from, std::size_t to) {
+    // The value from `from` up to the closing quote, as XML normalises it:
+    // references decoded, each white space character (a CR LF pair counting
+    // as one) a space. Returns where the closing quote stands.
+    std::size_t ReadAttributeValue(std::string& out, std::size_t from, char quote) {
+        const std::uint8_t stop = kValueStop | (quote == '"' ? kDoubleQuote : kSingleQuote);
+        const std::size_t n = text.size();
         std::size_t run = from;
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = from; i < n; ++i) {
             const char c = text[i];
+            if ((kValueTable[static_cast<unsigned char>(c)] & stop) == 0) continue;
+            if (c == quote) {
+                out.append(text.data() + run, i - run);
+                return i;
+            }
             if (c == '&') {
                 out.append(text.data() + run, i - run);
-                i = AppendReference(out, i, to) - 1;
+                i = AppendReference(out, i, n) - 1;
                 run = i + 1;
             } else if (c == '<') {
                 FailAt(i, "Unescaped '<' not allowed in attributes values");
             } else if (c == '\n' || c == '\t' || c == '\r') {
                 out.append(text.data() + run, i - run);
                 out.push_back(' ');
-                if (c == '\r' && i + 1 < to && text[i + 1] == '\n') ++i;
+                if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
                 run = i + 1;
             }
         }
-        out.append(text.data() + run, to - run);
+        FailInsideStartTag();
     }
 
     void ReadMarkup() {
