@@ -122,13 +122,20 @@ private:
 };
 
 // Shrinks a label's font when its text in the current language is wider
-// than the label, so long words stay on one line; measured again only when
-// the text or the font changes.
+// than the label, so long words stay on one line (down to a least size, past
+// which the text wraps); measured again only when the text or the font
+// changes.
 class FitLabelToWidth : public engine::MonoBehaviour {
 public:
     void set_baseSize(int size) { baseSize_ = size; }
 
 protected:
+    // The save list clones its slots, labels and all; a clone measures anew.
+    engine::Component* CreateClone() const override {
+        auto* clone = engine::Object::New<FitLabelToWidth>();
+        clone->baseSize_ = baseSize_;
+        return clone;
+    }
     void LateUpdate() override {
         auto* label = GetComponent<engine::Text>();
         if (label == nullptr || (label->text() == fitted_ && label->font() == fittedFont_)) return;
@@ -293,7 +300,12 @@ engine::RectTransform* MakeSlotList(engine::Transform* page, Vector2 pageSize) {
     for (int i = 0; i < 2; ++i) {
         engine::Button* slot = PlainButton("Slot", list, {0.0f, 0.0f}, slotSize, "slot");
         AtRowX(slot, kSlotX0 + kSlotStep * static_cast<float>(i));
-        Caption(slot->transform(), "", slotSize, 15, kInk, engine::Font::FindSystemFont("DejaVu Sans"));
+        // Slot and asset names are the menu's own: smaller for a long one,
+        // which then wraps.
+        Caption(slot->transform(), "", slotSize, 15, kInk, engine::Font::FindSystemFont("DejaVu Sans"))
+            ->gameObject()
+            ->AddComponent<FitLabelToWidth>()
+            ->set_baseSize(15);
     }
     return list;
 }

@@ -20,6 +20,7 @@
 #include "app/GameInputModule.h"
 #include "app/GameMenu.h"
 #include "app/GameMenuLayout.h"
+#include "app/GameScreenLayout.h"
 #include "app/LanguageFonts.h"
 #include "app/Localizer.h"
 #include "app/PlayerScript.h"
@@ -84,6 +85,8 @@ constexpr float ParkedPointer = -50.0f;
 // How far the menu's snapshot lowers the music and the scene's sounds.
 constexpr float MenuMusicDb = -12.0f;
 constexpr float MenuSceneDb = -20.0f;
+// The menu's page around its panel: a darker shade of the panel.
+constexpr engine::Color MenuPageColour(0.17f, 0.13f, 0.1f, 1.0f);
 
 // The window (or headless frame) and its renderer, kept for the process:
 // the GL driver stays loaded with its memory reachable, and a later run in
@@ -412,7 +415,12 @@ private:
         FitToScreen();
         scaleCallback_ = engine::Player::AddFrameCallback(engine::Player::Phase::CanvasUpdate, [this] { FitToScreen(); }, -100);
 
-        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea", screen->transform()));
+        // The scene and the menu drawn by their cameras, shown on the book's
+        // pages beneath this canvas.
+        const GameScreenParts screenParts =
+            BuildGameScreen(HeadlessPlayAreaSize, {DocumentElement::BackgroundColor, MenuPageColour});
+        Keep(screenParts.root);
+        playArea_ = Keep(engine::GameObject::CreateWithRect("PlayArea", screenParts.sceneParent));
         auto* area = static_cast<engine::RectTransform*>(playArea_->transform());
         area->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
 
@@ -434,7 +442,7 @@ private:
 
         endingCredits_ = MakeCredits("EndingCredits");
         CreditsRoll* menuCredits = MakeCredits("MenuCredits");
-        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screen->transform()));
+        engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screenParts.menuParent));
         static_cast<engine::RectTransform*>(menuObject->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         auto* menu = menuObject->AddComponent<GameMenu>();
         // The menu's buttons and toggles take the pointer through the UI
@@ -483,6 +491,7 @@ private:
         manager_->SetFadeImage(fadeImage);
         manager_->SetSlideShowGraphic(titleImage);
         manager_->SetGameMenu(menu);
+        ConnectGameScreen(screenParts, manager_, menu);
         manager_->SetCredits(endingCredits_, menuCredits);
         auto* openSound = shell_->AddComponent<RandomClipPlayer>();
         openSound->SetClips({Clip(MenuOpenClip)});

@@ -129,6 +129,8 @@ public:
         engine::RawImage* rightPageImage = nullptr;
     };
     void SetLayout(const Layout& layout);
+    // The game manager is made after the screen the book lies on.
+    void set_gameManager(GameManager* manager);
     void set_pageTable(std::vector<std::int32_t> table) { m_pageTable = std::move(table); }
     const std::vector<std::int32_t>& pageTable() const { return m_pageTable; }
     void set_interactable(bool value) { m_interactable = value; }
@@ -172,6 +174,7 @@ private:
     std::int32_t PageAt(int page) const;
     std::int32_t EntryOrFallback(int page) const;
     void PutUnderBook(engine::RawImage* image);
+    static void PlaceShadow(engine::Transform* shadow, engine::Transform* clip, engine::Transform* flap);
     void Fold(engine::Vector3 point);
 
     engine::Ref<GameManager> m_gameManager;

@@ -17,6 +17,11 @@ bool BreaksAnywhere(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Arabic vowel marks. Shaped text puts each after its letter in display
+// order, while the fonts draw them from the origin of the letter they sit
+// on, as a right-to-left renderer would leave its pen there.
+bool IsArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED); }
+
 // A little slack, so a text measured to fit its rectangle exactly still fits.
 constexpr float Slack = 0.01f;
 
@@ -78,8 +83,12 @@ void TextGenerator::Populate(std::string_view utf8, IGlyphMetrics& metrics, cons
         line.firstGlyph = static_cast<int>(glyphs_.size());
         line.width = range.width;
         line.baseline = baseline;
+        float letterX = x;
         for (int k = range.begin; k < range.end; ++k) {
-            glyphs_.push_back({codePoints_[static_cast<std::size_t>(k)], Vector2(x, baseline)});
+            const char32_t c = codePoints_[static_cast<std::size_t>(k)];
+            const bool onLetter = IsArabicMark(c) && k > range.begin;
+            if (!onLetter) letterX = x;
+            glyphs_.push_back({c, Vector2(onLetter ? letterX : x, baseline)});
             x += advances_[static_cast<std::size_t>(k)];
         }
         line.glyphCount = static_cast<int>(glyphs_.size()) - line.firstGlyph;

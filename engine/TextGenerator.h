@@ -5,7 +5,9 @@
 // measure in (the text component lays out in pixels of the atlas size).
 // Positions are relative to the rectangle's lower-left corner, y up; each
 // line's origin is rounded to whole units so glyphs land on pixels. Spaces
-// at the end of a line take no width. An empty text is one empty line, as
+// at the end of a line take no width. An Arabic vowel mark that follows a
+// letter (as shaped text has it) is placed at that letter's origin, where the
+// fonts draw it over the letter. An empty text is one empty line, as
 // is an empty paragraph. With vertical truncation, only lines whose em box
 // fits in the rectangle are kept. The buffers are kept between calls, so a
 // steady text allocates nothing.

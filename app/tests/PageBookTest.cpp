@@ -235,8 +235,12 @@ TEST_F(PageBookTest, ScreenSizeChangeSnapsTheHintBackAndRestoresTheLayout) {
     EXPECT_FALSE(Lifted());
     EXPECT_EQ(book->CurrentIndex(), 0);
     EXPECT_EQ(right->parent(), book->transform());
-    EXPECT_EQ(RectTransformState(right).lowerLeft(), Vector2(0.0f, -100.0f));
-    EXPECT_EQ(RectTransformState(right).upperRight(), Vector2(200.0f, 100.0f));
+    // Stretched over the right half again, without offsets.
+    EXPECT_EQ(RectTransformState(right).lowerLeft(), Vector2(0.0f, 0.0f));
+    EXPECT_EQ(RectTransformState(right).upperRight(), Vector2(0.0f, 0.0f));
+    EXPECT_EQ(right->rect().width, 200.0f);
+    EXPECT_EQ(right->rect().height, 200.0f);
+    EXPECT_EQ(right->localPosition(), Vector3(0.0f, -100.0f, 0.0f));
     // The hint comes back 0.25 s later.
     engine::Player::RunFrames(10);
     EXPECT_TRUE(Lifted());

@@ -302,6 +302,21 @@ TEST_F(LegacyTextTest, AMissingCharacterDrawsTheFontsBoxAndLogsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
 }
 
+TEST_F(LegacyTextTest, AnArabicVowelMarkAfterItsLetterIsDrawnOverThatLetter) {
+    // Shaped text in display order: final beh, fatha, then an initial kaf;
+    // the mark belongs to the beh.
+    const std::string shaped = "\xEF\xBA\x90\xD9\x8E\xEF\xBB\x9B";
+    AddGuiText("marked", shaped, Vector2(0.0f, 0.5f));
+    Build();
+    const Box beh = BoxOf(Overlay(), "marked", 0, 4);
+    const Box fatha = BoxOf(Overlay(), "marked", 4, 4);
+    const Box kaf = BoxOf(Overlay(), "marked", 8, 4);
+    EXPECT_GE(fatha.x0, beh.x0);
+    EXPECT_LE(fatha.x1, beh.x1);
+    EXPECT_LT(fatha.x1, kaf.x0 + 2.0f) << "not over the next letter";
+    EXPECT_GT(fatha.y0, beh.y1) << "above it";
+}
+
 TEST_F(LegacyTextTest, ASteadyFrameWithLegacyTextsAllocatesNothing) {
     if (!testing::AllocationCounter::Sanitized()) GTEST_SKIP() << "allocations are counted in the sanitized build only";
     ASSERT_TRUE(testing::AllocationCounter::Available());
