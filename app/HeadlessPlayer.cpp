@@ -93,8 +93,8 @@ constexpr float ParkedPointer = -50.0f;
 // How far the menu's snapshot lowers the music and the scene's sounds.
 constexpr float MenuMusicDb = -12.0f;
 constexpr float MenuSceneDb = -20.0f;
-// The menu's page around its panel: the panel's own paper.
-constexpr engine::Color MenuPageColour(0.93f, 0.9f, 0.82f, 1.0f);
+// The menu's page around its panel: a darker shade of the panel.
+constexpr engine::Color MenuPageColour(0.17f, 0.13f, 0.1f, 1.0f);
 
 // The window (or headless frame) and its renderer, kept for the process:
 // the GL driver stays loaded with its memory reachable, and a later run in

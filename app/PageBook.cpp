@@ -56,6 +56,28 @@ void SetWorldAngle(engine::Transform* transform, float degrees) {
     transform->set_rotation(engine::Quaternion::Euler(Vector3(0.0f, 0.0f, degrees)));
 }
 
+// Under the parent with the world placement kept and local scale 1; nothing
+// changes when it is there already.
+void MoveUnder(engine::Transform* transform, engine::Transform* parent) {
+    if (transform->parent() != parent) transform->SetParent(parent, true);
+    if (transform->localScale() != Vector3::one()) transform->set_localScale(Vector3::one());
+}
+
+// A world position and rotation, kept across a move of the parent.
+class WorldPlacement {
+public:
+    explicit WorldPlacement(const engine::Transform* transform)
+        : position_(transform->position()), rotation_(transform->rotation()) {}
+    void Restore(engine::Transform* transform) const {
+        transform->set_rotation(rotation_);
+        transform->set_position(position_);
+    }
+
+private:
+    Vector3 position_;
+    engine::Quaternion rotation_;
+};
+
 }  // namespace
 
 RectTransformState::RectTransformState(const engine::RectTransform* rect) {
@@ -305,19 +327,22 @@ PageBook::FoldLine PageBook::ComputeFoldLine(Vector3 corner, Vector3 restingCorn
     return line;
 }
 
+// The folds below leave every image under the parent and at the world
+// placement the turn's geometry gives it, each frame anew. They change an
+// image's parent only when it has to change: a masked graphic that changes
+// parents gives up its stencil material and makes a new one, which a fold
+// every frame would do every frame. An image whose world placement must not
+// follow its clip's move keeps it across that move instead.
+
 void PageBook::FoldRightPage(Vector3 point) {
     m_turnMode = 0;
     m_followPoint = point;
     engine::Transform* book = m_bookPanel.Get();
     engine::Transform* clip = m_foldClip->transform();
-    engine::Transform* shadow = m_rightTurnShadow->transform();
-    shadow->SetParent(clip, true);
-    shadow->set_localPosition(Vector3::zero());
-    shadow->set_localEulerAngles(Vector3::zero());
-    m_turnImageB->transform()->SetParent(clip, true);
-    m_turnImageB->transform()->set_localScale(Vector3::one());
-    PutUnderBook(m_turnImageA.Get());
-    PutUnderBook(m_rightPageImage.Get());
+    engine::Transform* front = m_turnImageA->transform();
+    engine::Transform* revealed = m_rightPageImage->transform();
+    const WorldPlacement frontPlacement(front);
+    const WorldPlacement revealedPlacement(revealed);
 
     m_corner = ConstrainCorner(point);
     const FoldLine line = ComputeFoldLine(m_corner, m_rightCorner);
@@ -327,18 +352,19 @@ void PageBook::FoldRightPage(Vector3 point) {
     clip->set_position(book->TransformPoint(line.foot));
 
     engine::Transform* flap = m_turnImageB->transform();
+    MoveUnder(flap, clip);
     flap->set_position(book->TransformPoint(m_corner));
     SetWorldAngle(flap, AtanDegrees(line.foot.y - m_corner.y, line.foot.x - m_corner.x));
 
     engine::Transform* next = m_nextPageClip->transform();
     SetWorldAngle(next, clipAngle);
     next->set_position(book->TransformPoint(line.foot));
-    m_rightPageImage->transform()->SetParent(next, true);
-    m_rightPageImage->transform()->set_localScale(Vector3::one());
-    m_turnImageA->transform()->SetParent(clip, true);
-    m_turnImageA->transform()->set_localScale(Vector3::one());
-    m_turnImageA->transform()->SetAsFirstSibling();
-    shadow->SetParent(flap, true);
+    MoveUnder(revealed, next);
+    revealedPlacement.Restore(revealed);
+    MoveUnder(front, clip);
+    frontPlacement.Restore(front);
+    front->SetAsFirstSibling();
+    PlaceShadow(m_rightTurnShadow->transform(), clip, flap);
 }
 
 void PageBook::FoldLeftPage(Vector3 point) {
@@ -346,14 +372,10 @@ void PageBook::FoldLeftPage(Vector3 point) {
     m_followPoint = point;
     engine::Transform* book = m_bookPanel.Get();
     engine::Transform* clip = m_foldClip->transform();
-    engine::Transform* shadow = m_leftTurnShadow->transform();
-    shadow->SetParent(clip, true);
-    shadow->set_localPosition(Vector3::zero());
-    shadow->set_localEulerAngles(Vector3::zero());
-    m_turnImageA->transform()->SetParent(clip, true);
-    m_turnImageA->transform()->set_localScale(Vector3::one());
-    PutUnderBook(m_turnImageB.Get());
-    PutUnderBook(m_leftPageImage.Get());
+    engine::Transform* front = m_turnImageB->transform();
+    engine::Transform* revealed = m_leftPageImage->transform();
+    const WorldPlacement frontPlacement(front);
+    const WorldPlacement revealedPlacement(revealed);
 
     m_corner = ConstrainCorner(point);
     const FoldLine line = ComputeFoldLine(m_corner, m_leftCorner);
@@ -362,23 +384,31 @@ void PageBook::FoldLeftPage(Vector3 point) {
     clip->set_position(book->TransformPoint(line.foot));
 
     engine::Transform* flap = m_turnImageA->transform();
+    MoveUnder(flap, clip);
     flap->set_position(book->TransformPoint(m_corner));
     SetWorldAngle(flap, AtanDegrees(line.foot.y - m_corner.y, line.foot.x - m_corner.x) - 180.0f);
 
     engine::Transform* next = m_nextPageClip->transform();
     SetWorldAngle(next, clipAngle);
     next->set_position(book->TransformPoint(line.foot));
-    m_leftPageImage->transform()->SetParent(next, true);
-    m_leftPageImage->transform()->set_localScale(Vector3::one());
-    m_turnImageB->transform()->SetParent(clip, true);
-    m_turnImageB->transform()->set_localScale(Vector3::one());
-    m_turnImageB->transform()->SetAsFirstSibling();
-    shadow->SetParent(flap, true);
+    MoveUnder(revealed, next);
+    revealedPlacement.Restore(revealed);
+    MoveUnder(front, clip);
+    frontPlacement.Restore(front);
+    front->SetAsFirstSibling();
+    PlaceShadow(m_leftTurnShadow->transform(), clip, flap);
+}
+
+void PageBook::PlaceShadow(engine::Transform* shadow, engine::Transform* clip, engine::Transform* flap) {
+    // On the fold line at the clip's pivot, square with the clip, drawn on
+    // the flap.
+    MoveUnder(shadow, flap);
+    shadow->set_position(clip->position());
+    shadow->set_rotation(clip->rotation());
 }
 
 void PageBook::PutUnderBook(engine::RawImage* image) {
-    image->transform()->SetParent(m_bookPanel.Get(), true);
-    image->transform()->set_localScale(Vector3::one());
+    MoveUnder(image->transform(), m_bookPanel.Get());
 }
 
 std::int32_t PageBook::PageAt(int page) const { return page < PageCount() ? m_pageTable[page] : m_fallbackSlot; }

@@ -174,6 +174,7 @@ private:
     std::int32_t PageAt(int page) const;
     std::int32_t EntryOrFallback(int page) const;
     void PutUnderBook(engine::RawImage* image);
+    static void PlaceShadow(engine::Transform* shadow, engine::Transform* clip, engine::Transform* flap);
     void Fold(engine::Vector3 point);
 
     engine::Ref<GameManager> m_gameManager;

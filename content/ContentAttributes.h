@@ -23,20 +23,20 @@ public:
     ContentAttributes& operator=(const ContentAttributes&) = delete;
 
     // An attribute as the reader holds it; the texts must outlive the entry.
-    void AddBorrowed(const std::string& name, const std::string& text) { Append({&name, &text, false}); }
+    void AddBorrowed(const std::string& name, const std::string& text) { Append({name, &text, false}); }
     // An attribute with texts of its own; an untaken one of the same name is
     // replaced in its place.
     void Set(std::string name, std::string text) {
         const std::string& ownName = *owned_.emplace_back(std::make_unique<std::string>(std::move(name)));
         const std::string& ownText = *owned_.emplace_back(std::make_unique<std::string>(std::move(text)));
         for (Entry& e : Entries()) {
-            if (!e.taken && *e.name == ownName) {
-                e.name = &ownName;
+            if (!e.taken && e.name == ownName) {
+                e.name = ownName;
                 e.text = &ownText;
                 return;
             }
         }
-        Append({&ownName, &ownText, false});
+        Append({ownName, &ownText, false});
     }
 
     // The text of the untaken attribute of that name, or null.
@@ -74,14 +74,16 @@ public:
     // The first attribute, in document order, that nobody took; empty when none.
     std::string_view FirstName() const {
         for (const Entry& e : Entries()) {
-            if (!e.taken) return *e.name;
+            if (!e.taken) return e.name;
         }
         return {};
     }
 
 private:
+    // The name is held as a view, so that a search compares lengths without
+    // reaching into the string.
     struct Entry {
-        const std::string* name = nullptr;
+        std::string_view name;
         const std::string* text = nullptr;
         bool taken = false;
     };
@@ -106,11 +108,11 @@ private:
         const std::size_t n = count_;
         for (std::size_t k = 0, i = next_ < n ? next_ : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
             Entry& e = all.first[i];
-            if (!e.taken && SameName(*e.name, name)) return &e;
+            if (!e.taken && SameName(e.name, name)) return &e;
         }
         return nullptr;
     }
-    static bool SameName(const std::string& a, std::string_view b) {
+    static bool SameName(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < b.size(); ++i) {
             if (a[i] != b[i]) return false;

@@ -1,11 +1,10 @@
 #include "engine/XmlReader.h"
 
 #include <libxml/parser.h>
-#include <libxml/xmlerror.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdarg>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -15,8 +14,8 @@
 namespace engine {
 
 namespace detail {
-// libxml2 must be initialised once before readers or writers are used from
-// more than one thread; both call this first.
+// libxml2 must be initialised once before writers are used from more than one
+// thread; they call this first.
 void InitialiseXmlLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
@@ -24,37 +23,6 @@ void InitialiseXmlLibrary() {
 }  // namespace detail
 
 namespace {
-
-// libxml2 reports some failures (an encoding it detects from the first bytes
-// and cannot convert, I/O of its input buffer) only through its per-thread
-// generic handler, which prints to stderr. While the reader works, those
-// messages are kept instead; a failure is then reported once, as an
-// exception naming the document and line, like every other.
-class QuietGenericErrors {
-public:
-    explicit QuietGenericErrors(std::string* sink)
-        : savedHandler_(xmlGenericError), savedContext_(xmlGenericErrorContext) {
-        xmlSetGenericErrorFunc(sink, &Keep);
-    }
-    ~QuietGenericErrors() { xmlSetGenericErrorFunc(savedContext_, savedHandler_); }
-    QuietGenericErrors(const QuietGenericErrors&) = delete;
-    QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
-
-private:
-    static void Keep(void* context, const char* format, ...) {
-        auto* sink = static_cast<std::string*>(context);
-        if (sink == nullptr || format == nullptr || sink->size() > 512) return;
-        char buffer[256];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        if (n > 0) sink->append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-    }
-
-    xmlGenericErrorFunc savedHandler_;
-    void* savedContext_;
-};
 
 std::string Compose(const std::string& message, const std::string& sourceName, int line) {
     std::string text = sourceName.empty() ? std::string("XML document") : sourceName;
@@ -67,9 +35,7 @@ std::string Compose(const std::string& message, const std::string& sourceName, i
     return text;
 }
 
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+constexpr bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string_view TrimXmlSpace(std::string_view s) {
     while (!s.empty() && IsXmlSpace(s.front())) s.remove_prefix(1);
@@ -77,11 +43,75 @@ std::string_view TrimXmlSpace(std::string_view s) {
     return s;
 }
 
-const char* Chars(const xmlChar* s) {
-    return s != nullptr ? reinterpret_cast<const char*>(s) : "";
+// What each byte may be in a name. Bytes from 0x80 up belong to multi-byte
+// characters, which the text check has already found well formed; they are
+// taken as name characters.
+enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kColon = 4 };
+
+constexpr std::array<std::uint8_t, 256> MakeNameTable() {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        const bool inner = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        t[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>((start ? kNameStart : 0) | (inner ? kNameChar : 0) | (c == ':' ? kColon : 0));
+    }
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> kNameTable = MakeNameTable();
+
+bool IsNameStart(char c) { return (kNameTable[static_cast<unsigned char>(c)] & kNameStart) != 0; }
+
+// Bytes that stand for themselves in the text: printable ASCII and the three
+// white space controls. Everything else is checked as UTF-8.
+constexpr std::array<bool, 256> MakePlainTable() {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[static_cast<std::size_t>(c)] = true;
+    t['\t'] = t['\n'] = t['\r'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kPlain = MakePlainTable();
+
+bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The bytes an attribute value's scan stops at: what it changes or refuses,
+// and each quote.
+enum : std::uint8_t { kValueStop = 1, kDoubleQuote = 2, kSingleQuote = 4 };
+
+constexpr std::array<std::uint8_t, 256> MakeValueTable() {
+    std::array<std::uint8_t, 256> t{};
+    t['&'] = t['<'] = t['\t'] = t['\n'] = t['\r'] = kValueStop;
+    t['"'] = kDoubleQuote;
+    t['\''] = kSingleQuote;
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> kValueTable = MakeValueTable();
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+// As deep as documents may nest: the readers above walk elements recursively.
+constexpr int kMaxDepth = 256;
 
 }  // namespace
 
@@ -129,9 +159,9 @@ struct XmlReader::Impl {
         std::string value;
     };
 
-    // One node as the parser reported it. Nodes are kept in a pool that
-    // grows only, so their strings keep their buffers from one stretch of
-    // the text to the next and a steady read allocates nothing.
+    // The node the reader stands on. Its strings, and the attribute pool,
+    // keep their buffers from one node to the next, so a steady read
+    // allocates nothing.
     struct Node {
         XmlNodeType type = XmlNodeType::None;
         int depth = 0;
@@ -139,8 +169,6 @@ struct XmlReader::Impl {
         int line = 0;
         std::string name;
         std::string value;
-        // Its attributes: attributePool[attributeBegin, + attributeCount).
-        std::size_t attributeBegin = 0;
         int attributeCount = 0;
 
         void Reset(XmlNodeType kind, int nodeDepth, int nodeLine) {
@@ -150,111 +178,67 @@ struct XmlReader::Impl {
             line = nodeLine;
             name.clear();
             value.clear();
-            attributeBegin = 0;
             attributeCount = 0;
         }
     };
 
-    // The reader feeds libxml2's push parser this much text at a time and
-    // hands out the nodes each stretch gives before it feeds the next.
-    static constexpr std::size_t kChunkSize = 8 * 1024;
+    // A namespace prefix in scope, declared on the element at depth.
+    struct Binding {
+        std::string prefix;
+        int depth = 0;
+    };
 
     std::string owned;
     std::string_view text;
     std::string sourceName;
-    xmlParserCtxtPtr parser = nullptr;
-    std::size_t fed = 0;  // bytes of text given to the parser (after a byte order mark)
-    std::size_t feedStart = 0;
-    bool finished = false;  // the parser has been told the text ended
+    bool hasCarriageReturn = false;
 
     enum class State { Initial, Reading, Eof };
     State state = State::Initial;
     std::optional<XmlException> failure;
 
-    // The nodes of the stretch being handed out: pool[head, queued) wait,
-    // pool[queued] is the text or CDATA node still being gathered when
-    // gathering is set.
-    std::vector<Node> pool;
-    // The attributes of the pool's nodes, one after another; it grows only,
-    // so its strings keep their buffers too.
-    std::vector<Attribute> attributePool;
-    std::size_t attributesUsed = 0;
-    std::size_t head = 0;
-    std::size_t queued = 0;
-    bool gathering = false;
-    // The node the reader stands on: one of the pool, or one of these.
-    const Node* current = nullptr;
-    Node declaration;
+    std::size_t pos = 0;  // where the next node starts
+    Node node;
     Node none;
+    const Node* current = &none;
     int attributeIndex = -1;  // -1: on the node itself
+    std::vector<Attribute> attributes;
 
-    int openElements = 0;
-    // The last start tag was written <name/>: its end event makes no node.
-    bool emptyPending = false;
-    // One entry per open element: whether xml:space="preserve" holds inside it.
+    // The open elements, innermost last: their names (a pool that grows only),
+    // and whether xml:space="preserve" holds inside each.
+    std::vector<std::string> openNames;
     std::vector<bool> preserveSpace;
+    int openElements = 0;
+    bool rootSeen = false;
+    // The last node was an empty element: its namespace scope ends now.
+    bool emptyPending = false;
+    std::vector<Binding> bindings;
+    std::size_t bindingCount = 0;
 
-    // The end of the last markup the parser reported (text has no '<', so the
-    // next markup starts at the first '<' from here). lineCursor and
-    // cursorLine count lines up to an offset, moving forward only.
-    std::size_t markupEnd = 0;
+    // The text is checked for well-formed UTF-8 and allowed characters a
+    // stretch ahead of the nodes; badOffset is the first fault found.
+    std::size_t checkedTo = 0;
+    std::size_t badOffset = std::string_view::npos;
+    std::string badMessage;
+
+    // Lines up to lineCursor, counted moving forward only.
     std::size_t lineCursor = 0;
     int cursorLine = 1;
-    bool hasCarriageReturn = false;
 
-    // The first error libxml2 reported; failed also when it reported one only
-    // through its generic handler.
-    bool errorSeen = false;
-    bool failed = false;
-    std::string errorMessage;
-    // What libxml2 said only through its generic handler.
-    std::string genericMessages;
-    int errorLine = 0;
-    int errorColumn = 0;
-    int errorCode = 0;
-
-    bool Failed() const { return errorSeen || failed; }
-
-    ~Impl() {
-        if (parser != nullptr) xmlFreeParserCtxt(parser);
-    }
-
-    static void OnError(void* arg, xmlErrorPtr error) {
-        auto* self = static_cast<Impl*>(arg);
-        if (error == nullptr || error->level < XML_ERR_ERROR || self->errorSeen) return;
-        self->errorSeen = true;
-        std::string message(TrimXmlSpace(error->message != nullptr ? error->message : ""));
-        // One line per message; and the text is UTF-8 whatever it declares, so
-        // libxml2's advice to declare an encoding does not apply.
-        for (char& c : message) {
-            if (c == '\n' || c == '\r') c = ' ';
-        }
-        const std::string_view notUtf8 = "Input is not proper UTF-8, indicate encoding !";
-        if (message.compare(0, notUtf8.size(), notUtf8) == 0) {
-            message = "the text is not valid UTF-8;" + message.substr(notUtf8.size());
-        }
-        self->errorMessage = message.empty() ? std::string("malformed XML") : message;
-        self->errorLine = error->line;
-        self->errorColumn = error->int2;
-        self->errorCode = error->code;
-    }
-
-    // ---- following the text ----
+    // ---- lines ----
 
     int CountLineBreaks(std::size_t from, std::size_t to) const {
         int breaks = 0;
-        if (!hasCarriageReturn && to - from < 64) {
-            // Most stretches are the white space between two tags: a loop
-            // beats a call.
-            for (std::size_t i = from; i < to; ++i) breaks += text[i] == '\n' ? 1 : 0;
-            return breaks;
-        }
         if (!hasCarriageReturn) {
             const char* p = text.data() + from;
             const char* end = text.data() + to;
+            if (to - from < 64) {
+                // Mostly the white space between two tags: a loop beats a call.
+                for (; p < end; ++p) breaks += *p == '\n' ? 1 : 0;
+                return breaks;
+            }
             while (p < end) {
-                p = static_cast<const char*>(
-                    std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
                 if (p == nullptr) break;
                 ++breaks;
                 ++p;
@@ -262,7 +246,7 @@ struct XmlReader::Impl {
             return breaks;
         }
         for (std::size_t i = from; i < to; ++i) {
-            char c = text[i];
+            const char c = text[i];
             if (c == '\n') {
                 ++breaks;
             } else if (c == '\r') {
@@ -273,434 +257,592 @@ struct XmlReader::Impl {
         return breaks;
     }
 
-    // The line of the offset; offsets are asked for in document order.
+    // The line of the offset; nodes ask in document order.
     int LineAt(std::size_t offset) {
         if (offset > text.size()) offset = text.size();
-        if (offset > lineCursor) {
+        if (offset >= lineCursor) {
             cursorLine += CountLineBreaks(lineCursor, offset);
             lineCursor = offset;
+            return cursorLine;
         }
-        return cursorLine;
+        return 1 + CountLineBreaks(0, offset);
     }
+
+    // ---- faults ----
+
+    [[noreturn]] void FailAt(std::size_t offset, std::string message) {
+        // A character fault earlier in the text, or at the place itself, comes
+        // first.
+        CheckText(offset + 1);
+        throw XmlException(std::move(message), sourceName, LineAt(offset));
+    }
+
+    // The text ran out inside markup: named at its very end.
+    [[noreturn]] void FailAtEnd(const std::string& message) { FailAt(text.size(), message); }
+
+    // The text ran out with elements still open: named at the last line that
+    // holds anything.
+    [[noreturn]] void FailUnclosed() {
+        std::size_t end = text.size();
+        while (end > pos && IsXmlSpace(text[end - 1])) --end;
+        FailAt(end > 0 ? end - 1 : 0, "the document ends before all its elements are closed");
+    }
+
+    // Checks the text up to at least offset (and a stretch beyond, so that the
+    // check runs in long loops); a fault before offset is raised.
+    void CheckText(std::size_t offset) {
+        if (offset > text.size()) offset = text.size();
+        if (offset > checkedTo && badOffset == std::string_view::npos) {
+            const std::size_t to = std::min(text.size(), std::max(offset, checkedTo + 16 * 1024));
+            checkedTo = ScanCharacters(checkedTo, to);
+        }
+        if (badOffset < offset) {
+            const std::size_t at = badOffset;
+            throw XmlException(badMessage, sourceName, LineAt(at));
+        }
+    }
+
+    // Checks [from, to) (a character across `to` is checked whole) and
+    // returns where it stopped; records the first fault.
+    std::size_t ScanCharacters(std::size_t from, std::size_t to) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        std::size_t i = from;
+        while (i < to) {
+            // Runs of plain ASCII, eight at a time where the word has no
+            // byte from 0x80 up and none below 0x20.
+            while (i + 8 <= to) {
+                std::uint64_t w;
+                std::memcpy(&w, bytes + i, 8);
+                constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+                constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+                // A byte below 0x20 borrows into its own top bit.
+                if ((w & kHigh) != 0 || ((w - kOnes * 0x20) & ~w & kHigh) != 0) break;
+                i += 8;
+            }
+            if (i >= to) break;
+            const unsigned char c = bytes[i];
+            if (kPlain[c]) {
+                ++i;
+                continue;
+            }
+            if (c < 0x80) {
+                RecordBad(i, "the character 0x" + Hex(c) + " is not allowed in XML");
+                return i;
+            }
+            std::uint32_t code = 0;
+            std::size_t length = 0;
+            std::uint8_t low = 0x80;
+            std::uint8_t high = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                length = 2;
+                code = c & 0x1Fu;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                length = 3;
+                code = c & 0x0Fu;
+                if (c == 0xE0) low = 0xA0;
+                if (c == 0xED) high = 0x9F;  // no surrogates
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                length = 4;
+                code = c & 0x07u;
+                if (c == 0xF0) low = 0x90;
+                if (c == 0xF4) high = 0x8F;
+            } else {
+                RecordBad(i, "the text is not valid UTF-8");
+                return i;
+            }
+            if (i + length > n) {
+                RecordBad(i, "the text is not valid UTF-8");
+                return i;
+            }
+            for (std::size_t k = 1; k < length; ++k) {
+                const unsigned char b = bytes[i + k];
+                if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) {
+                    RecordBad(i, "the text is not valid UTF-8");
+                    return i;
+                }
+                code = (code << 6) | (b & 0x3Fu);
+            }
+            if (!IsXmlChar(code)) {
+                RecordBad(i, "the character U+" + Hex(code) + " is not allowed in XML");
+                return i;
+            }
+            i += length;
+        }
+        return i;
+    }
+
+    static std::string Hex(std::uint32_t value) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(value));
+        return buffer;
+    }
+
+    void RecordBad(std::size_t at, std::string message) {
+        badOffset = at;
+        badMessage = std::move(message);
+    }
+
+    // ---- scanning ----
+
+    bool At(std::size_t at, std::string_view what) const { return text.compare(at, what.size(), what) == 0; }
 
     std::size_t Find(std::string_view what, std::size_t from) const {
-        std::size_t at = text.find(what, from);
-        return at == std::string::npos ? text.size() : at;
+        const std::size_t at = text.find(what, from);
+        return at == std::string_view::npos ? text.size() : at;
     }
 
-    std::size_t FindMarkup() const {
-        if (markupEnd >= text.size()) return text.size();
-        // Usually a few characters of white space away.
-        const std::size_t near = std::min(text.size(), markupEnd + 32);
-        for (std::size_t i = markupEnd; i < near; ++i) {
+    std::size_t SkipSpace(std::size_t at) const {
+        while (at < text.size() && IsXmlSpace(text[at])) ++at;
+        return at;
+    }
+
+    // A name at `at`; its end, or `at` when none starts there. colon, when
+    // given, tells whether the name holds a ':'.
+    std::size_t ScanName(std::size_t at, bool* colon = nullptr) const {
+        if (at >= text.size() || !IsNameStart(text[at])) return at;
+        const char* p = text.data() + at + 1;
+        const char* end = text.data() + text.size();
+        std::uint8_t seen = kNameTable[static_cast<unsigned char>(text[at])];
+        while (p < end) {
+            const std::uint8_t kind = kNameTable[static_cast<unsigned char>(*p)];
+            if ((kind & kNameChar) == 0) break;
+            seen |= kind;
+            ++p;
+        }
+        if (colon != nullptr) *colon = (seen & kColon) != 0;
+        return static_cast<std::size_t>(p - text.data());
+    }
+
+    // The next '<' from `from`, or the end. Mostly a few characters of
+    // white space away: a loop beats a call.
+    std::size_t FindMarkup(std::size_t from) const {
+        const std::size_t near = std::min(text.size(), from + 32);
+        for (std::size_t i = from; i < near; ++i) {
             if (text[i] == '<') return i;
         }
-        const void* lt = std::memchr(text.data() + markupEnd, '<', text.size() - markupEnd);
+        if (near == text.size()) return near;
+        const void* lt = std::memchr(text.data() + near, '<', text.size() - near);
         return lt == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lt) - text.data());
     }
 
-    std::size_t EndOfStartTag(std::size_t lt) const {
-        const std::size_t n = text.size();
-        for (std::size_t i = lt + 1; i < n; ++i) {
-            const char c = text[i];
-            if (c == '>') return i + 1;
-            if (c == '"' || c == '\'') {
-                i = text.find(c, i + 1);
-                if (i == std::string::npos) return n;
+    // Appends raw text with its line ends made "\n".
+    void AppendRaw(std::string& out, std::size_t from, std::size_t to) const {
+        if (!hasCarriageReturn) {
+            out.append(text.data() + from, to - from);
+            return;
+        }
+        for (std::size_t i = from; i < to; ++i) {
+            if (text[i] == '\r') {
+                out.push_back('\n');
+                if (i + 1 < to && text[i + 1] == '\n') ++i;
+            } else {
+                out.push_back(text[i]);
             }
         }
-        return n;
     }
 
-    // Where the parser stands in the text.
-    std::size_t ParserOffset() const {
-        const long consumed = xmlByteConsumed(parser);
-        return consumed < 0 ? markupEnd : feedStart + static_cast<std::size_t>(consumed);
+    // Decodes the reference at `amp` into out; returns the offset after it.
+    std::size_t AppendReference(std::string& out, std::size_t amp, std::size_t limit) {
+        std::size_t i = amp + 1;
+        if (i < limit && text[i] == '#') {
+            ++i;
+            const bool hex = i < limit && text[i] == 'x';
+            if (hex) ++i;
+            std::uint32_t code = 0;
+            const std::size_t digits = i;
+            while (i < limit) {
+                const char c = text[i];
+                int d = -1;
+                if (c >= '0' && c <= '9') d = c - '0';
+                if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+                if (d < 0) break;
+                code = code * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d);
+                if (code > 0x10FFFF) code = 0x110000;  // stays out of range
+                ++i;
+            }
+            if (i == digits || i >= limit || text[i] != ';') FailAt(amp, "malformed character reference");
+            if (!IsXmlChar(code)) FailAt(amp, "the character reference &#" + std::string(text.substr(digits, i - digits)) + "; is not an XML character");
+            AppendUtf8(out, code);
+            return i + 1;
+        }
+        const std::size_t end = ScanName(i);
+        if (end == i) FailAt(amp, "'&' must begin a reference (write &amp;)");
+        if (end >= limit || text[end] != ';') FailAt(amp, "the entity reference is not ended with ';'");
+        const std::string_view name = text.substr(i, end - i);
+        char c = 0;
+        if (name == "lt") c = '<';
+        else if (name == "gt") c = '>';
+        else if (name == "amp") c = '&';
+        else if (name == "apos") c = '\'';
+        else if (name == "quot") c = '"';
+        else FailAt(amp, "Entity '" + std::string(name) + "' not defined");
+        out.push_back(c);
+        return end + 1;
     }
 
-    // ---- the node queue ----
+    // ---- nodes ----
 
-    Attribute& AddAttribute(Node& node) {
-        if (node.attributeCount == 0) node.attributeBegin = attributesUsed;
-        if (attributesUsed == attributePool.size()) attributePool.emplace_back();
-        Attribute& a = attributePool[attributesUsed++];
-        ++node.attributeCount;
+    Attribute& AddAttribute() {
+        if (static_cast<std::size_t>(node.attributeCount) == attributes.size()) attributes.emplace_back();
+        Attribute& a = attributes[static_cast<std::size_t>(node.attributeCount++)];
         a.name.clear();
         a.value.clear();
         return a;
     }
 
-    const Attribute& AttributeOf(const Node& node, int index) const {
-        return attributePool[node.attributeBegin + static_cast<std::size_t>(index)];
+    const Attribute& AttributeOf(const Node&, int index) const { return attributes[static_cast<std::size_t>(index)]; }
+
+    void EndScope(int depth) {
+        while (bindingCount > 0 && bindings[bindingCount - 1].depth >= depth) --bindingCount;
     }
 
-    Node& NextSlot() {
-        if (queued == pool.size()) pool.emplace_back();
-        return pool[queued];
+    bool Declared(std::string_view prefix) const {
+        if (prefix == "xml") return true;
+        for (std::size_t i = bindingCount; i-- > 0;) {
+            if (bindings[i].prefix == prefix) return true;
+        }
+        return false;
     }
 
-    // A finished node joins the queue; a text or CDATA node being gathered
-    // is finished first.
-    Node& Queue(XmlNodeType kind, int nodeDepth, int nodeLine) {
-        FinishGathered();
-        Node& node = NextSlot();
-        node.Reset(kind, nodeDepth, nodeLine);
-        ++queued;
-        return node;
+    void Declare(std::string_view prefix, int depth) {
+        if (bindingCount == bindings.size()) bindings.emplace_back();
+        Binding& b = bindings[bindingCount++];
+        b.prefix.assign(prefix);
+        b.depth = depth;
     }
 
-    void FinishGathered() {
-        if (!gathering) return;
-        gathering = false;
-        Node& node = pool[queued];
-        if (node.type == XmlNodeType::Text) {
-            bool blank = true;
-            for (char c : node.value) {
-                if (!IsXmlSpace(c)) {
-                    blank = false;
-                    break;
+    // The declaration, when the text begins with one.
+    bool ReadDeclaration(std::size_t start) {
+        if (!At(start, "<?xml") || start + 5 >= text.size() || !IsXmlSpace(text[start + 5])) return false;
+        const std::size_t end = text.find("?>", start + 5);
+        if (end == std::string_view::npos) FailAtEnd("the XML declaration is not closed");
+        CheckText(end + 2);
+        const std::string_view content = TrimXmlSpace(text.substr(start + 5, end - (start + 5)));
+        if (content.substr(0, 7) != "version") FailAt(start, "malformed XML declaration: the version comes first");
+        node.Reset(XmlNodeType::XmlDeclaration, 0, 1);
+        node.name = "xml";
+        node.value.assign(content);
+        pos = end + 2;
+        current = &node;
+        return true;
+    }
+
+    void ReadText() {
+        const std::size_t start = pos;
+        const std::size_t end = FindMarkup(start);
+        if (openElements == 0) {
+            for (std::size_t i = start; i < end; ++i) {
+                if (!IsXmlSpace(text[i])) {
+                    FailAt(i, rootSeen ? "Extra content at the end of the document" : "Start tag expected, '<' not found");
                 }
             }
-            if (blank) {
-                node.type = !preserveSpace.empty() && preserveSpace.back() ? XmlNodeType::SignificantWhitespace
-                                                                          : XmlNodeType::Whitespace;
+        } else if (end == text.size()) {
+            FailUnclosed();
+        }
+        CheckText(end);
+        node.Reset(XmlNodeType::Text, openElements, LineAt(start));
+        std::string& out = node.value;
+        bool blank = true;
+        std::size_t from = start;
+        for (std::size_t i = start; i < end; ++i) {
+            const char c = text[i];
+            if (blank && !IsXmlSpace(c)) blank = false;
+            if (c == '&') {
+                AppendRaw(out, from, i);
+                i = AppendReference(out, i, end) - 1;
+                from = i + 1;
+            } else if (c == ']' && At(i, "]]>")) {
+                FailAt(i, "Sequence ']]>' not allowed in content");
             }
         }
-        ++queued;
+        AppendRaw(out, from, end);
+        if (!blank) {
+            // A reference may stand for white space only.
+            blank = std::all_of(out.begin(), out.end(), IsXmlSpace);
+        }
+        if (blank) {
+            node.type = openElements > 0 && preserveSpace[static_cast<std::size_t>(openElements - 1)]
+                            ? XmlNodeType::SignificantWhitespace
+                            : XmlNodeType::Whitespace;
+        }
+        pos = end;
     }
 
-    // libxml2 reports no white space outside the root element; the reader
-    // gives it as nodes of its own, as the runtime's reader does.
-    void QueueOuterWhitespace(std::size_t end) {
-        if (openElements != 0 || end <= markupEnd) return;
-        std::string_view gap = text.substr(markupEnd, end - markupEnd);
-        for (char c : gap) {
-            if (!IsXmlSpace(c)) return;
+    void ReadComment() {
+        const std::size_t start = pos;
+        const std::size_t dashes = Find("--", start + 4);
+        if (dashes + 2 >= text.size()) FailAtEnd("the comment is not closed");
+        if (text[dashes + 2] != '>') FailAt(dashes, "Double hyphen within comment");
+        CheckText(dashes + 3);
+        node.Reset(XmlNodeType::Comment, openElements, LineAt(start));
+        AppendRaw(node.value, start + 4, dashes);
+        pos = dashes + 3;
+    }
+
+    void ReadProcessingInstruction() {
+        const std::size_t start = pos;
+        const std::size_t nameEnd = ScanName(start + 2);
+        if (nameEnd == start + 2) FailAt(start, "a processing instruction needs a target name");
+        const std::string_view target = text.substr(start + 2, nameEnd - (start + 2));
+        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+            FailAt(start, "XML declaration allowed only at the start of the document");
         }
-        Node& node = Queue(XmlNodeType::Whitespace, 0, LineAt(markupEnd));
-        for (std::size_t i = 0; i < gap.size(); ++i) {
-            if (gap[i] == '\r') {
-                node.value += '\n';
-                if (i + 1 < gap.size() && gap[i + 1] == '\n') ++i;
-            } else {
-                node.value += gap[i];
+        std::size_t dataStart = nameEnd;
+        if (!At(nameEnd, "?>")) {
+            if (nameEnd >= text.size() || !IsXmlSpace(text[nameEnd])) {
+                FailAt(start, "processing instruction " + std::string(target) + ": space expected after the target");
             }
+            dataStart = SkipSpace(nameEnd);
+        }
+        const std::size_t end = text.find("?>", dataStart);
+        if (end == std::string_view::npos) FailAtEnd("the processing instruction is not closed");
+        CheckText(end + 2);
+        node.Reset(XmlNodeType::ProcessingInstruction, openElements, LineAt(start));
+        node.name.assign(target);
+        AppendRaw(node.value, dataStart, end);
+        pos = end + 2;
+    }
+
+    void ReadCdata() {
+        const std::size_t start = pos;
+        if (openElements == 0) FailAt(start, "CDATA section outside the root element");
+        node.Reset(XmlNodeType::CDATA, openElements, LineAt(start));
+        std::size_t at = start;
+        // Sections right after one another make one node.
+        do {
+            const std::size_t end = text.find("]]>", at + 9);
+            if (end == std::string_view::npos) FailAtEnd("the CDATA section is not closed");
+            CheckText(end + 3);
+            // Kept byte for byte, carriage returns too: the writer's CDATA
+            // reads back as it was written.
+            node.value.append(text.data() + at + 9, end - (at + 9));
+            at = end + 3;
+        } while (At(at, "<![CDATA["));
+        pos = at;
+    }
+
+    void ReadEndTag() {
+        const std::size_t start = pos;
+        const std::size_t nameEnd = ScanName(start + 2);
+        if (nameEnd == start + 2) FailAt(start, "an end tag needs a name");
+        const std::size_t close = SkipSpace(nameEnd);
+        if (close >= text.size()) FailAtEnd("the document ends inside the end tag of '" + std::string(text.substr(start + 2, nameEnd - (start + 2))) + "'");
+        if (text[close] != '>') FailAt(close, "the end tag is not closed with '>'");
+        const std::string_view name = text.substr(start + 2, nameEnd - (start + 2));
+        if (openElements == 0) FailAt(start, "Extra content at the end of the document");
+        const std::string& open = openNames[static_cast<std::size_t>(openElements - 1)];
+        if (name != open) {
+            FailAt(start, "Opening and ending tag mismatch: " + open + " and " + std::string(name));
+        }
+        CheckText(close + 1);
+        --openElements;
+        node.Reset(XmlNodeType::EndElement, openElements, LineAt(start));
+        node.name.assign(name);
+        EndScope(openElements);
+        pos = close + 1;
+    }
+
+    void CheckQualifiedName(std::size_t at, std::string_view name) {
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos) return;
+        if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos ||
+            !IsNameStart(name[colon + 1])) {
+            FailAt(at, "Failed to parse QName '" + std::string(name) + "'");
         }
     }
 
-    // The start of the markup the parser has just reported, with the white
-    // space before it when it stands outside the root; its line.
-    std::size_t BeginMarkup(int& line) {
-        const std::size_t lt = FindMarkup();
-        QueueOuterWhitespace(lt);
-        FinishGathered();
-        line = LineAt(lt);
-        return lt;
+    [[noreturn]] void FailInsideStartTag() {
+        FailAtEnd("the document ends inside the start tag of '" + node.name + "'");
     }
 
-    void Gather(XmlNodeType kind, const xmlChar* chars, int length) {
-        if (!gathering || pool[queued].type != kind) {
-            int line = 0;
-            if (kind == XmlNodeType::Text) {
-                FinishGathered();
-                line = LineAt(markupEnd);
-            } else {
-                const std::size_t lt = BeginMarkup(line);
-                markupEnd = Find("]]>", lt + 9) + 3;
+    void ReadStartTag() {
+        const std::size_t start = pos;
+        bool prefixed = false;
+        const std::size_t nameEnd = ScanName(start + 1, &prefixed);
+        if (nameEnd == start + 1) FailAt(start, "StartTag: invalid element name");
+        if (openElements == 0 && rootSeen) FailAt(start, "Extra content at the end of the document");
+        if (openElements >= kMaxDepth) {
+            FailAt(start, "Excessive depth in document: " + std::to_string(kMaxDepth));
+        }
+        const int depth = openElements;
+        node.Reset(XmlNodeType::Element, depth, LineAt(start));
+        const std::string_view name = text.substr(start + 1, nameEnd - (start + 1));
+        if (prefixed) CheckQualifiedName(start, name);
+        bool anyPrefixed = prefixed;
+        node.name.assign(name);
+        bool preserve = depth > 0 && preserveSpace[static_cast<std::size_t>(depth - 1)];
+        bool namespaces = false;
+        std::size_t at = nameEnd;
+        while (true) {
+            const std::size_t spaced = SkipSpace(at);
+            if (spaced >= text.size()) FailInsideStartTag();
+            const char c = text[spaced];
+            if (c == '>') {
+                at = spaced + 1;
+                break;
             }
-            Node& node = NextSlot();
-            node.Reset(kind, openElements, line);
-            gathering = true;
-        } else if (kind == XmlNodeType::CDATA && ParserOffset() >= markupEnd) {
-            // A second section right after the first: one node, as the
-            // runtime's reader gives it, but the end moves on.
-            markupEnd = Find("]]>", FindMarkup() + 9) + 3;
-        }
-        pool[queued].value.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
-    }
-
-    // ---- what libxml2 reports ----
-
-    static Impl& Self(void* context) { return *static_cast<Impl*>(context); }
-
-    static void QualifiedName(std::string& out, const xmlChar* prefix, const xmlChar* localName) {
-        if (prefix != nullptr) {
-            out.append(Chars(prefix));
-            out.push_back(':');
-        }
-        out.append(Chars(localName));
-    }
-
-    static void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
-                               int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
-                               const xmlChar** attributes) {
-        Impl& s = Self(context);
-        if (s.errorSeen) return;
-        int line = 0;
-        const std::size_t lt = s.BeginMarkup(line);
-        Node& node = s.Queue(XmlNodeType::Element, s.openElements, line);
-        QualifiedName(node.name, prefix, localName);
-        // Namespace declarations first, as the runtime's reader lists them.
-        for (int i = 0; i < namespaceCount; ++i) {
-            Attribute& a = s.AddAttribute(node);
-            a.name = "xmlns";
-            if (namespaces[2 * i] != nullptr) {
-                a.name.push_back(':');
-                a.name.append(Chars(namespaces[2 * i]));
+            if (c == '/') {
+                if (spaced + 1 >= text.size()) FailInsideStartTag();
+                if (text[spaced + 1] != '>') FailAt(spaced, "expected '>' after '/' in the start tag");
+                node.isEmpty = true;
+                at = spaced + 2;
+                break;
             }
-            a.value.append(Chars(namespaces[2 * i + 1]));
-        }
-        bool preserve = !s.preserveSpace.empty() && s.preserveSpace.back();
-        for (int i = 0; i < attributeCount; ++i) {
-            const xmlChar** at = attributes + 5 * i;
-            Attribute& a = s.AddAttribute(node);
-            QualifiedName(a.name, at[1], at[0]);
-            const char* begin = reinterpret_cast<const char*>(at[3]);
-            const char* end = reinterpret_cast<const char*>(at[4]);
-            AppendAttributeValue(a.value, std::string_view(begin, static_cast<std::size_t>(end - begin)));
-            if (at[1] != nullptr && std::strcmp(Chars(at[1]), "xml") == 0 && std::strcmp(Chars(at[0]), "space") == 0) {
+            if (spaced == at) FailAt(spaced, "attributes construct error: space expected between attributes");
+            const std::size_t attributeEnd = ScanName(spaced, &prefixed);
+            if (attributeEnd == spaced) FailAt(spaced, "attributes construct error");
+            const std::string_view attributeName = text.substr(spaced, attributeEnd - spaced);
+            if (prefixed) CheckQualifiedName(spaced, attributeName);
+            anyPrefixed = anyPrefixed || prefixed;
+            std::size_t eq = SkipSpace(attributeEnd);
+            if (eq >= text.size()) FailInsideStartTag();
+            if (text[eq] != '=') FailAt(eq, "Specification mandates value for attribute " + std::string(attributeName));
+            const std::size_t quote = SkipSpace(eq + 1);
+            if (quote >= text.size()) FailInsideStartTag();
+            const char q = text[quote];
+            if (q != '"' && q != '\'') FailAt(quote, "AttValue: \" or ' expected");
+            for (int k = 0; k < node.attributeCount; ++k) {
+                if (attributes[static_cast<std::size_t>(k)].name == attributeName) {
+                    FailAt(spaced, "Attribute " + std::string(attributeName) + " redefined");
+                }
+            }
+            Attribute& a = AddAttribute();
+            a.name.assign(attributeName);
+            const std::size_t valueEnd = ReadAttributeValue(a.value, quote + 1, q);
+            if (attributeName.size() >= 5 && attributeName.substr(0, 5) == "xmlns" &&
+                (attributeName.size() == 5 || attributeName[5] == ':')) {
+                namespaces = true;
+                if (attributeName.size() > 5) {
+                    const std::string_view prefix = attributeName.substr(6);
+                    if (prefix == "xmlns") FailAt(spaced, "the prefix xmlns cannot be declared");
+                    if (prefix == "xml" && a.value != kXmlNamespace) FailAt(spaced, "the prefix xml cannot be bound elsewhere");
+                    if (a.value.empty()) FailAt(spaced, "xmlns:" + std::string(prefix) + ": empty namespace name");
+                    Declare(prefix, depth);
+                }
+            } else if (attributeName == "xml:space") {
                 if (a.value == "preserve") preserve = true;
                 if (a.value == "default") preserve = false;
             }
+            at = valueEnd + 1;
         }
-        // The parser stands on the tag's '>', or on the '/' of "/>".
-        std::size_t end = s.ParserOffset();
-        if (end < s.text.size() && s.text[end] == '/') {
-            node.isEmpty = true;
-            end += 2;
-        } else if (end < s.text.size() && s.text[end] == '>') {
-            end += 1;
-        } else {
-            end = s.EndOfStartTag(lt);
-            node.isEmpty = end >= 2 && s.text[end - 2] == '/';
+        CheckText(at);
+        // Every prefix must be declared on this element or around it.
+        auto checkPrefix = [&](std::string_view qualified, std::string_view of) {
+            const std::size_t colon = qualified.find(':');
+            if (colon == std::string_view::npos) return;
+            const std::string_view prefix = qualified.substr(0, colon);
+            if (prefix == "xmlns" || Declared(prefix)) return;
+            FailAt(start, "Namespace prefix " + std::string(prefix) + " on " + std::string(of) + " is not defined");
+        };
+        if (anyPrefixed) {
+            checkPrefix(node.name, node.name);
+            for (int k = 0; k < node.attributeCount; ++k) {
+                const std::string& attributeName = attributes[static_cast<std::size_t>(k)].name;
+                checkPrefix(attributeName, attributeName);
+            }
         }
-        s.markupEnd = end;
+        if (namespaces) {
+            // Namespace declarations first, as the runtime's reader lists them.
+            std::stable_partition(attributes.begin(), attributes.begin() + node.attributeCount, [](const Attribute& a) {
+                return a.name.compare(0, 5, "xmlns") == 0 && (a.name.size() == 5 || a.name[5] == ':');
+            });
+        }
+        rootSeen = true;
         if (node.isEmpty) {
-            s.emptyPending = true;
+            emptyPending = true;
         } else {
-            ++s.openElements;
-            s.preserveSpace.push_back(preserve);
+            if (static_cast<std::size_t>(openElements) == openNames.size()) {
+                openNames.emplace_back();
+                preserveSpace.push_back(false);
+            }
+            openNames[static_cast<std::size_t>(openElements)].assign(name);
+            preserveSpace[static_cast<std::size_t>(openElements)] = preserve;
+            ++openElements;
         }
+        pos = at;
     }
 
-    // Without entity substitution libxml2 writes every '&' of an attribute
-    // value as "&#38;" (a bare '&' cannot stand in a well-formed value).
-    static void AppendAttributeValue(std::string& out, std::string_view value) {
-        std::size_t from = 0;
-        for (std::size_t amp = value.find('&'); amp != std::string_view::npos; amp = value.find('&', from)) {
-            out.append(value.substr(from, amp - from));
-            out.push_back('&');
-            from = value.compare(amp, 5, "&#38;") == 0 ? amp + 5 : amp + 1;
+    // The value from `from` up to the closing quote, as XML normalises it:
+    // references decoded, each white space character (a CR LF pair counting
+    // as one) a space. Returns where the closing quote stands.
+    std::size_t ReadAttributeValue(std::string& out, std::size_t from, char quote) {
+        const std::uint8_t stop = kValueStop | (quote == '"' ? kDoubleQuote : kSingleQuote);
+        const std::size_t n = text.size();
+        std::size_t run = from;
+        for (std::size_t i = from; i < n; ++i) {
+            const char c = text[i];
+            if ((kValueTable[static_cast<unsigned char>(c)] & stop) == 0) continue;
+            if (c == quote) {
+                out.append(text.data() + run, i - run);
+                return i;
+            }
+            if (c == '&') {
+                out.append(text.data() + run, i - run);
+                i = AppendReference(out, i, n) - 1;
+                run = i + 1;
+            } else if (c == '<') {
+                FailAt(i, "Unescaped '<' not allowed in attributes values");
+            } else if (c == '\n' || c == '\t' || c == '\r') {
+                out.append(text.data() + run, i - run);
+                out.push_back(' ');
+                if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+                run = i + 1;
+            }
         }
-        out.append(value.substr(from));
+        FailInsideStartTag();
     }
 
-    static void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
-        Impl& s = Self(context);
-        if (s.errorSeen) return;
-        if (s.emptyPending) {
-            s.emptyPending = false;
-            return;
-        }
-        // The text before the end tag is finished while the element still
-        // counts as open: its white space is the element's.
-        int line = 0;
-        const std::size_t lt = s.BeginMarkup(line);
-        if (s.openElements > 0) --s.openElements;
-        if (!s.preserveSpace.empty()) s.preserveSpace.pop_back();
-        Node& node = s.Queue(XmlNodeType::EndElement, s.openElements, line);
-        QualifiedName(node.name, prefix, localName);
-        // The parser has just passed the tag's '>'.
-        const std::size_t end = s.ParserOffset();
-        s.markupEnd = end > lt && end <= s.text.size() && s.text[end - 1] == '>' ? end : s.Find(">", lt) + 1;
-    }
-
-    static void OnCharacters(void* context, const xmlChar* chars, int length) {
-        Impl& s = Self(context);
-        if (s.errorSeen || length <= 0) return;
-        s.Gather(XmlNodeType::Text, chars, length);
-    }
-
-    static void OnCdata(void* context, const xmlChar* chars, int length) {
-        Impl& s = Self(context);
-        if (s.errorSeen) return;
-        s.Gather(XmlNodeType::CDATA, chars, length);
-    }
-
-    static void OnComment(void* context, const xmlChar* value) {
-        Impl& s = Self(context);
-        if (s.errorSeen) return;
-        int line = 0;
-        const std::size_t lt = s.BeginMarkup(line);
-        Node& node = s.Queue(XmlNodeType::Comment, s.openElements, line);
-        node.value.append(Chars(value));
-        s.markupEnd = s.Find("-->", lt + 4) + 3;
-    }
-
-    static void OnProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
-        Impl& s = Self(context);
-        if (s.errorSeen) return;
-        int line = 0;
-        const std::size_t lt = s.BeginMarkup(line);
-        Node& node = s.Queue(XmlNodeType::ProcessingInstruction, s.openElements, line);
-        node.name.append(Chars(target));
-        node.value.append(Chars(data));
-        s.markupEnd = s.Find("?>", lt + 2) + 2;
-    }
-
-    // A document type declaration the prolog check did not see: refused all
-    // the same, before anything it declares is used.
-    static void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-        Impl& s = Self(context);
-        if (s.errorSeen) return;
-        s.errorSeen = true;
-        s.errorMessage = "document type declarations are not allowed";
-        s.errorLine = s.LineAt(s.FindMarkup());
-    }
-
-    static xmlSAXHandler Handlers() {
-        xmlSAXHandler sax;
-        std::memset(&sax, 0, sizeof sax);
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = &OnStartElement;
-        sax.endElementNs = &OnEndElement;
-        sax.characters = &OnCharacters;
-        sax.ignorableWhitespace = &OnCharacters;
-        sax.cdataBlock = &OnCdata;
-        sax.comment = &OnComment;
-        sax.processingInstruction = &OnProcessingInstruction;
-        sax.internalSubset = &OnDocumentType;
-        sax.serror = &OnError;
-        return sax;
-    }
-
-    // ---- errors ----
-
-    // Whether libxml2's error position lies at the end of the document's
-    // content, i.e. the document was cut short.
-    bool AtEndOfContent(int errLine, int errColumn) const {
-        std::size_t end = text.size();
-        while (end > 0 && IsXmlSpace(text[end - 1])) --end;
-        int endLine = 1 + CountLineBreaks(0, end);
-        std::size_t lineStart = end;
-        while (lineStart > 0 && text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r') {
-            --lineStart;
-        }
-        int endColumn = 1;
-        for (std::size_t i = lineStart; i < end; ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++endColumn;
-        }
-        return errLine > endLine || (errLine == endLine && errColumn >= endColumn);
-    }
-
-    // The first line libxml2 gave its generic handler, or a plain word.
-    std::string GenericMessage() const {
-        std::string message(TrimXmlSpace(genericMessages.substr(0, genericMessages.find('\n'))));
-        const std::size_t colon = message.find(" : ");
-        if (colon != std::string::npos) message = message.substr(colon + 3);
-        return message.empty() ? std::string("malformed XML") : "malformed XML: " + message;
-    }
-
-    [[noreturn]] void FailFromParser() {
-        std::string message = errorSeen ? errorMessage : GenericMessage();
-        int at = errorSeen && errorLine > 0 ? errorLine : cursorLine;
-        bool hasMarkup = text.find('<') != std::string::npos;
-        if (errorCode == XML_ERR_DOCUMENT_EMPTY ||
-            (errorCode == XML_ERR_DOCUMENT_END && AtEndOfContent(errorLine, errorColumn))) {
-            message = hasMarkup ? "the document ends before all its elements are closed"
-                                : "the document has no root element";
-        }
-        throw XmlException(std::move(message), sourceName, at);
-    }
-
-    // ---- reading ----
-
-    // The declaration, which libxml2 never reports, and the refusal of a
-    // document type declaration before libxml2 has parsed any of it.
-    bool ReadProlog() {
-        std::size_t start =
-            text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
-        feedStart = start;
-        fed = start;
-        markupEnd = start;
-        lineCursor = start;
-        std::size_t at = start;
-        while (at < text.size()) {
-            if (IsXmlSpace(text[at])) {
-                ++at;
-            } else if (text.compare(at, 2, "<?") == 0) {
-                at = Find("?>", at + 2) + 2;
-            } else if (text.compare(at, 4, "<!--") == 0) {
-                at = Find("-->", at + 4) + 3;
-            } else if (text.compare(at, 9, "<!DOCTYPE") == 0) {
-                throw XmlException("document type declarations are not allowed", sourceName,
-                                   1 + CountLineBreaks(0, at));
+    void ReadMarkup() {
+        const std::size_t start = pos;
+        if (start + 1 >= text.size()) FailAtEnd("the document ends inside markup");
+        const char c = text[start + 1];
+        if (c == '/') {
+            ReadEndTag();
+        } else if (c == '?') {
+            ReadProcessingInstruction();
+        } else if (c == '!') {
+            if (At(start, "<!--")) {
+                ReadComment();
+            } else if (At(start, "<![CDATA[")) {
+                ReadCdata();
+            } else if (At(start, "<!DOCTYPE")) {
+                FailAt(start, "document type declarations are not allowed");
             } else {
-                break;
+                FailAt(start, "malformed markup after '<!'");
             }
+        } else {
+            ReadStartTag();
         }
-        if (text.compare(start, 5, "<?xml") == 0 && start + 5 < text.size() &&
-            IsXmlSpace(text[start + 5])) {
-            std::size_t end = text.find("?>", start + 5);
-            if (end != std::string::npos) {
-                declaration.Reset(XmlNodeType::XmlDeclaration, 0, 1);
-                declaration.name = "xml";
-                declaration.value = std::string(
-                    TrimXmlSpace(text.substr(start + 5, end - (start + 5))));
-                markupEnd = end + 2;
-                current = &declaration;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Gives the parser text until it has reported a node, or the text is all
-    // read; false at the end.
-    bool Refill() {
-        // Whatever is being gathered moves to the front of the pool.
-        if (gathering && queued != 0) std::swap(pool[0], pool[queued]);
-        head = 0;
-        queued = 0;
-        attributesUsed = 0;
-        while (queued == 0 && !Failed() && !finished) {
-            const std::size_t size = std::min(kChunkSize, text.size() - fed);
-            const bool last = fed + size >= text.size();
-            {
-                QuietGenericErrors quiet(&genericMessages);
-                xmlParseChunk(parser, text.data() + fed, static_cast<int>(size), last ? 1 : 0);
-            }
-            fed += size;
-            // A failure reported only through the generic handler, or none.
-            if (!parser->wellFormed) failed = true;
-            if (last) {
-                finished = true;
-                if (!Failed()) {
-                    FinishGathered();
-                    QueueOuterWhitespace(text.size());
-                }
-            }
-        }
-        if (queued != 0) return true;
-        if (Failed()) {
-            xmlStopParser(parser);
-            FailFromParser();
-        }
-        return false;
     }
 
     bool ReadNext() {
         if (state == State::Initial) {
             state = State::Reading;
-            if (ReadProlog()) return true;
+            const std::size_t start = At(0, kByteOrderMark) ? kByteOrderMark.size() : 0;
+            pos = start;
+            checkedTo = start;
+            lineCursor = start;
+            if (ReadDeclaration(start)) return true;
         }
-        if (head == queued && !Refill()) {
+        if (emptyPending) {
+            emptyPending = false;
+            EndScope(openElements);
+        }
+        if (pos >= text.size()) {
+            if (openElements > 0) FailUnclosed();
+            if (!rootSeen) FailAt(text.size(), "the document has no root element");
             state = State::Eof;
-            none.Reset(XmlNodeType::None, 0, cursorLine);
-            current = &none;
+            SetNone();
             return false;
         }
-        current = &pool[head++];
+        current = &node;
+        if (text[pos] == '<') {
+            ReadMarkup();
+        } else {
+            ReadText();
+        }
         return true;
     }
 
@@ -733,21 +875,9 @@ XmlReader XmlReader::Borrowing(std::string_view text, std::string sourceName) {
 }
 
 XmlReader XmlReader::Open(std::unique_ptr<Impl> impl, std::string sourceName) {
-    detail::InitialiseXmlLibrary();
     impl->sourceName = std::move(sourceName);
     impl->hasCarriageReturn = impl->text.find('\r') != std::string_view::npos;
     impl->current = &impl->none;
-    xmlSAXHandler handlers = Impl::Handlers();
-    {
-        QuietGenericErrors quiet(&impl->genericMessages);
-        impl->parser = xmlCreatePushParserCtxt(&handlers, impl.get(), nullptr, 0, nullptr);
-    }
-    if (impl->parser == nullptr) {
-        throw XmlException("the XML reader could not be created", impl->sourceName, 0);
-    }
-    // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: nothing outside the text is ever
-    // loaded. XML_PARSE_IGNORE_ENC: the text is UTF-8 whatever it declares.
-    xmlCtxtUseOptions(impl->parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     return XmlReader(std::move(impl));
 }
 

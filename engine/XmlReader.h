@@ -1,4 +1,4 @@
-// A forward-only XML pull reader with line numbers, over libxml2's push parser:
+// A forward-only XML pull reader with line numbers, reading the text in place:
 // the reader every content, sprite-sheet, settings and save document is read with.
 #pragma once
 
@@ -62,20 +62,24 @@ const char* XmlNodeTypeName(XmlNodeType type);
 //   - Malformed input raises XmlException naming the line, when the reader
 //     reaches the fault: every node before it is read first. Once raised, every
 //     further Read raises it again; a reader never just reports the end of a
-//     broken document.
+//     broken document. Malformed is what XML 1.0 with namespaces calls so:
+//     text that is not UTF-8 or holds characters XML does not allow, broken
+//     markup, mismatched or unclosed tags, a second root, references to
+//     entities other than the five predefined ones, undeclared prefixes.
 //   - A repeated attribute name is malformed XML and raises the error too.
+//   - Elements nest at most 256 deep: the readers above walk them recursively.
 //   - Namespace declarations come before the other attributes of their element.
+//   - CDATA sections right after one another are one node, kept byte for byte.
 //
 // A reader belongs to one thread at a time; readers on different threads are
-// independent (errors are reported per reader, never through libxml2's
-// process-wide handlers).
+// independent.
 //
 // Name(), Value() and the attribute texts refer to the current node and stay
 // valid until the reader moves.
 //
-// The text is handed to libxml2 a stretch at a time and the nodes of each
-// stretch are kept until they have been read, so the memory a reader holds
-// does not grow with the document; a steady read allocates nothing.
+// The reader holds the current node only and reads it from the text where it
+// stands, so the memory it holds does not grow with the document; a steady
+// read allocates nothing.
 class XmlReader {
 public:
     // The reader keeps its own copy of the text. sourceName names the document
@@ -146,7 +150,7 @@ private:
 };
 
 namespace detail {
-// Initialises libxml2 once for the process; readers and writers call it first.
+// Initialises libxml2 once for the process; writers call it first.
 void InitialiseXmlLibrary();
 }  // namespace detail
 

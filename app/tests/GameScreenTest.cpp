@@ -9,6 +9,7 @@
 #include "app/GameScreenLayout.h"
 #include "app/PageBook.h"
 #include "app/tests/GameSceneFixture.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
@@ -17,6 +18,8 @@
 #include "engine/RectTransform.h"
 #include "engine/RenderTexture.h"
 #include "engine/Screen.h"
+#include "engine/RenderFrame.h"
+#include "engine/tests/AllocationCounter.h"
 #include "engine/tests/support/RenderTestSupport.h"
 #include "presentation/CameraTargetSlot.h"
 
@@ -123,6 +126,18 @@ TEST_F(GameScreenTest, HalfTurnedTheSceneFoldsOverTheMenu) {
         engine::testing::MatchesReference(screen, engine::testing::ReferenceFile("app", "game-screen-half-turned"), 3));
 }
 
+TEST_F(GameScreenTest, HalfTurnedBackTheMenuFoldsOverTheScene) {
+    GAME_REQUIRE_GL();
+    Drag({395.0f, 5.0f}, {5.0f, 5.0f});
+    ASSERT_EQ(parts.book->CurrentIndex(), 2);
+    parts.book->PressLeftPage({-150.0f, -120.0f, 0.0f});
+    parts.book->FoldLeftPage({-20.0f, -60.0f, 0.0f});
+    parts.book->set_interactable(false);
+    const engine::testing::Picture screen = Screenshot();
+    EXPECT_TRUE(engine::testing::MatchesReference(
+        screen, engine::testing::ReferenceFile("app", "game-screen-half-turned-back"), 3));
+}
+
 TEST_F(GameScreenTest, DraggingTheCornersTurnsToTheMenuAndBack) {
     Drag({395.0f, 5.0f}, {5.0f, 5.0f});
     EXPECT_EQ(parts.book->CurrentIndex(), 2);
@@ -137,6 +152,22 @@ TEST_F(GameScreenTest, DraggingTheCornersTurnsToTheMenuAndBack) {
     Drag({5.0f, 5.0f}, {395.0f, 5.0f});
     EXPECT_EQ(parts.book->CurrentIndex(), 0);
     EXPECT_FALSE(menu->IsOpen());
+}
+
+TEST_F(GameScreenTest, TheMenusControlsTakeThePointerOnItsPage) {
+    engine::GameObject* object = engine::GameObject::CreateWithRect("Resume", menu->transform());
+    static_cast<engine::RectTransform*>(object->transform())->set_sizeDelta({100.0f, 40.0f});
+    object->AddComponent<engine::Image>();
+    int clicks = 0;
+    object->AddComponent<engine::Button>()->onClick().AddListener([&clicks] { ++clicks; });
+    Drag({395.0f, 5.0f}, {5.0f, 5.0f});
+    ASSERT_EQ(parts.book->CurrentIndex(), 2);
+    engine::Input::SetMousePosition({200.0f, 150.0f});
+    engine::Input::SetMouseButton(0, true);
+    engine::Player::RunFrame();
+    engine::Input::SetMouseButton(0, false);
+    engine::Player::RunFrame();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(GameScreenTest, APressAwayFromTheCornersTurnsNothing) {
@@ -155,6 +186,39 @@ TEST_F(GameScreenTest, TheMenuKeyTurnsTheBookBothWays) {
     engine::Player::RunFrames(40);
     EXPECT_EQ(parts.book->CurrentIndex(), 0);
     EXPECT_FALSE(menu->IsOpen());
+}
+
+TEST_F(GameScreenTest, SteadyFramesWithTheCornerLiftedOrHeldAllocateNothing) {
+    if (!engine::testing::AllocationCounter::Sanitized()) {
+        GTEST_SKIP() << "allocations are counted in the sanitized build only";
+    }
+    ASSERT_TRUE(engine::testing::AllocationCounter::Available());
+    engine::RenderFrame frame;
+    // Every frame folds the page again and builds the screen's three passes.
+    auto run = [&frame](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine::Player::RunFrame();
+            frame.Build();
+        }
+    };
+    run(30);  // the idle hint has lifted the corner
+    engine::testing::AllocationCounter::Start();
+    run(30);
+    EXPECT_EQ(engine::testing::AllocationCounter::Stop(), 0);
+
+    engine::Input::SetMousePosition({395.0f, 5.0f});
+    engine::Input::SetMouseButton(0, true);
+    run(1);
+    auto drag = [&run](int i) {
+        engine::Input::SetMousePosition({i % 2 == 0 ? 250.0f : 150.0f, 40.0f});
+        run(1);
+    };
+    for (int i = 0; i < 30; ++i) drag(i);
+    ASSERT_TRUE(parts.book->IsDragging());
+    engine::testing::AllocationCounter::Start();
+    for (int i = 0; i < 30; ++i) drag(i);
+    EXPECT_EQ(engine::testing::AllocationCounter::Stop(), 0);
+    EXPECT_EQ(frame.passCount(), 3);
 }
 
 TEST_F(GameScreenTest, TheBookFollowsTheScreenSize) {

@@ -104,6 +104,8 @@ struct MalformedCase {
 };
 
 TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
+    std::string deep = "\n";
+    for (int i = 0; i < 300; ++i) deep += "<a>";
     const std::vector<MalformedCase> cases = {
         {"truncated", "<root>\n  <child>\n    text", 3, "ends before"},
         {"truncated after a tag", "<root>\n  <child a=\"1\">\n", 2, "ends before"},
@@ -114,6 +116,7 @@ TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
         {"invalid UTF-8", "<root>\n\xff\n</root>", 2, "UTF-8"},
         {"second root", "<root/>\n<second/>", 2, ""},
         {"undeclared prefix", "<root>\n\n<p:q/></root>", 3, "p"},
+        {"prefix past the end of its scope", "<r><a xmlns:p='urn:p'/>\n<p:b/></r>", 2, "p"},
         {"empty document", "", 1, "no root element"},
         {"white space only", "  \n ", 2, "no root element"},
         {"entity expansion through a DTD",
@@ -122,6 +125,22 @@ TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
          "<r>&b;&b;&b;</r>",
          2, "document type"},
         {"external entity", "<!DOCTYPE r SYSTEM \"file:///etc/passwd\">\n<r/>", 1, "document type"},
+        {"document type inside the root", "<r>\n<!DOCTYPE r></r>", 2, "document type"},
+        {"control character", "<root>\n\x01</root>", 2, "0001"},
+        {"surrogate encoded as UTF-8", "<r>\n\xED\xA0\x80</r>", 2, "UTF-8"},
+        {"overlong UTF-8", "<r>\n\xC0\xAF</r>", 2, "UTF-8"},
+        {"UTF-8 cut short at the end", "<r/>\n\xE2\x82", 2, "UTF-8"},
+        {"bare ampersand in a value", "<root>\n<a v='x & y'/></root>", 2, "&amp;"},
+        {"reference to no character", "<r>\n&#0;</r>", 2, "&#0;"},
+        {"'<' in an attribute value", "<root>\n<a v='<'/></root>", 2, "'<'"},
+        {"attributes run together", "<r>\n<a x='1'y='2'/></r>", 2, "space"},
+        {"']]>' in text", "<root>\n]]></root>", 2, "]]>"},
+        {"double hyphen in a comment", "<root>\n<!-- a -- b --></root>", 2, "hyphen"},
+        {"declaration after the start", "\n<?xml version='1.0'?><r/>", 2, "declaration"},
+        {"text before the root", "\nx<r/>", 2, ""},
+        {"text after the root", "<r/>\nx", 2, "Extra content"},
+        {"end tag cut short", "<r>\n</r", 2, "ends inside"},
+        {"nesting deeper than the readers walk", deep, 2, "depth"},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.label);
