@@ -13,6 +13,9 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 w
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& world) {
     if (rect == nullptr) return false;
+    // A camera whose world points are screen pixels sees a screen point on
+    // every plane, as an overlay does: no plane lies behind it.
+    if (camera != nullptr && camera->screenIdentity()) camera = nullptr;
     Vector3 origin(screenPoint.x, screenPoint.y, 0.0f);
     Vector3 direction(0.0f, 0.0f, 1.0f);
     if (camera != nullptr) {

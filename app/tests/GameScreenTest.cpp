@@ -9,6 +9,7 @@
 #include "app/GameScreenLayout.h"
 #include "app/PageBook.h"
 #include "app/tests/GameSceneFixture.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
@@ -151,6 +152,22 @@ TEST_F(GameScreenTest, DraggingTheCornersTurnsToTheMenuAndBack) {
     Drag({5.0f, 5.0f}, {395.0f, 5.0f});
     EXPECT_EQ(parts.book->CurrentIndex(), 0);
     EXPECT_FALSE(menu->IsOpen());
+}
+
+TEST_F(GameScreenTest, TheMenusControlsTakeThePointerOnItsPage) {
+    engine::GameObject* object = engine::GameObject::CreateWithRect("Resume", menu->transform());
+    static_cast<engine::RectTransform*>(object->transform())->set_sizeDelta({100.0f, 40.0f});
+    object->AddComponent<engine::Image>();
+    int clicks = 0;
+    object->AddComponent<engine::Button>()->onClick().AddListener([&clicks] { ++clicks; });
+    Drag({395.0f, 5.0f}, {5.0f, 5.0f});
+    ASSERT_EQ(parts.book->CurrentIndex(), 2);
+    engine::Input::SetMousePosition({200.0f, 150.0f});
+    engine::Input::SetMouseButton(0, true);
+    engine::Player::RunFrame();
+    engine::Input::SetMouseButton(0, false);
+    engine::Player::RunFrame();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(GameScreenTest, APressAwayFromTheCornersTurnsNothing) {

@@ -20,6 +20,7 @@
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "engine/Png.h"
+#include "engine/Screen.h"
 
 namespace game {
 namespace {
@@ -235,6 +236,35 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
     EXPECT_NE(Board("step 10: release 525 175").find("under way: hall to 0,1\n"), std::string::npos)
         << out_.str();
     EXPECT_EQ(Board("step 11: wait 600"), kHallMoved);
+    EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
+}
+
+// The screen's bottom corners as board points from the grid's corner, on
+// the 1280 x 720 screen (a pixel in from the edge): the right one dragged
+// over to the left turns the book to the menu, the left one back.
+const char* const kTurnToTheMenu =
+    "press 1025 727\nmove 900 720\nmove 600 700\nmove 200 700\nmove -300 727\nwait 400\n"
+    "release -300 727\nwait 600\n";
+const char* const kTurnBackToTheBoard =
+    "press -325 727\nmove -200 720\nmove 200 700\nmove 600 700\nmove 1000 727\nwait 400\n"
+    "release 1000 727\nwait 1000\n";
+
+TEST_F(HeadlessPlayerTest, TheBooksCornerTurnsToTheMenuWhichHoldsTheBoardUntilItTurnsBack) {
+    // Without a display the screen keeps the size it was given last.
+    engine::Screen::SetSize(1280, 720);
+    ASSERT_EQ(RunScript(std::string(kLightTheHall) + kTurnToTheMenu + kMoveTheHall + kTurnBackToTheBoard +
+                        kMoveTheHall),
+              0)
+        << err_.str();
+    // The corner's drag reaches the book, not the board; with the menu open
+    // the board takes no drag.
+    EXPECT_EQ(BoardAfter("wait 3400"), kLitHall);
+    EXPECT_EQ(BoardAfter("release -300 727", 1), kLitHall);
+    EXPECT_EQ(BoardAfter("release 525 175", 1), kLitHall) << out_.str();
+    // Turned back, the menu closed and the scene resumed: the same drag
+    // moves the hall.
+    EXPECT_EQ(BoardAfter("release 1000 727", 1), kLitHall);
+    EXPECT_EQ(Blocks().back().second, kHallMoved) << out_.str();
     EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
 }
 

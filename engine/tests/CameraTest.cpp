@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/tests/EngineFixture.h"
@@ -87,6 +89,24 @@ TEST_F(CameraTest, PerspectiveAndIdentityMappings) {
     EXPECT_EQ(cam->WorldToScreenPoint({12.5f, 7.0f, 3.0f}), Vector3(12.5f, 7.0f, 3.0f));
     EXPECT_EQ(cam->ScreenToWorldPoint({12.5f, 7.0f, 3.0f}), Vector3(12.5f, 7.0f, 3.0f));
     EXPECT_EQ(cam->WorldToViewportPoint({200.0f, 100.0f, 0.0f}), Vector3(0.5f, 0.25f, 0.0f));
+}
+
+TEST_F(CameraTest, AnIdentityCameraFindsARectangleUnderAScreenPointAsAnOverlayDoes) {
+    Screen::SetSize(400, 300);
+    Camera* cam = MakeCamera("screen", Vector3::zero());
+    cam->set_screenIdentity(true);
+    auto* rect = static_cast<RectTransform*>(GameObject::CreateWithRect("button")->transform());
+    rect->set_sizeDelta({100.0f, 40.0f});
+    rect->set_position({200.0f, 150.0f, 0.0f});
+    // The camera's near plane lies in front of the rectangle's plane.
+    for (const Camera* camera : {static_cast<const Camera*>(nullptr), static_cast<const Camera*>(cam)}) {
+        SCOPED_TRACE(camera == nullptr ? "overlay" : "identity camera");
+        EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rect, {220.0f, 160.0f}, camera));
+        EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rect, {260.0f, 160.0f}, camera));
+        Vector3 world;
+        ASSERT_TRUE(RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, {220.0f, 160.0f}, camera, world));
+        EXPECT_EQ(world, Vector3(220.0f, 160.0f, 0.0f));
+    }
 }
 
 TEST_F(CameraTest, RegistryFollowsEnabledActiveCamerasAndMainIsTheMarkedOne) {
