@@ -5,8 +5,10 @@
 
 #include "app/GameManager.h"
 #include "app/Haptics.h"
+#include "app/Localizer.h"
 #include "app/SlidePanel.h"
 #include "engine/Debug.h"
+#include "engine/Font.h"
 #include "engine/NumberText.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
@@ -259,6 +261,14 @@ void CreditsRoll::Show(bool fromMenu) {
     if (m_menuOnlyObject) m_menuOnlyObject->SetActive(fromMenu);
     gameObject()->SetActive(true);
     if (!m_prefabsIndexed) IndexLinePrefabs();
+    // The lines are cloned from the templates, so they take the language's
+    // font of the moment the roll opens (the language may have changed
+    // since the last roll).
+    if (engine::Font* font = Localizer::CurrentFont()) {
+        for (const auto& [style, text] : m_linePrefabs) {
+            if (text) text->set_font(font);
+        }
+    }
     m_data.reset();
     if (auto* asset = engine::Resources::Load<engine::TextAsset>(CreditsPath)) {
         m_data = CreditsData::Read(asset->text(), engine::Resources::FileOf(asset).string());
@@ -316,8 +326,15 @@ void CreditsRoll::SetState(int state) {
             m_state = Pages;
             break;
         case Closing:
-            if (!m_fromMenu) {
-                if (GameManager* gm = GameManager::Instance()) gm->Restart(0);
+            if (m_fromMenu) {
+                ShowMenuAgain();
+            } else if (GameManager* gm = GameManager::Instance()) {
+                gm->Restart(0);
+            }
+            if (SlidePanel* own = GetComponent<SlidePanel>()) {
+                own->SetState(1);
+                m_state = Idle;
+                return;
             }
             // A roll still fading in fades back from where it is.
             if (m_state == Pages || m_state == Idle) m_timer = 0.5f;
@@ -329,9 +346,22 @@ void CreditsRoll::SetState(int state) {
     }
 }
 
+void CreditsRoll::ShowMenuAgain() {
+    if (SlidePanel* panel = m_menuPanel.Get()) {
+        panel->SetState(0);
+        return;
+    }
+    // Without a panel of its own the menu was put away by the game menu
+    // itself (its page turned back) while the menu stays open: it comes
+    // back the same way, or the player would face a paused board with no
+    // menu to leave it by.
+    GameManager* gm = GameManager::Instance();
+    if (gm != nullptr && GameManager::IsMenuOpen()) gm->ShowMenu(true);
+}
+
 void CreditsRoll::Close() {
     DropPage();
-    if (SlidePanel* panel = m_menuPanel.Get()) panel->SetState(0);
+    ShowMenuAgain();
     if (SlidePanel* own = GetComponent<SlidePanel>()) {
         own->SetState(1);
         m_state = 0;

@@ -121,6 +121,8 @@ protected:
 private:
     void DropPage();
     void NewPageView();
+    // Closing a roll opened from the menu: the menu panel shown again.
+    void ShowMenuAgain();
 
     engine::Ref<engine::GameObject> m_nextButton;
     engine::Ref<engine::GameObject> m_backButton;

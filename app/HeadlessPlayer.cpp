@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "app/BoardTranscript.h"
 #include "app/CloudSaveStatus.h"
 #include "app/CreditsRoll.h"
+#include "app/CreditsRollLayout.h"
 #include "app/GameManager.h"
 #include "app/GameInputModule.h"
 #include "app/GameMenu.h"
@@ -34,7 +36,9 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Color.h"
 #include "engine/EventSystem.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/Debug.h"
@@ -68,8 +72,12 @@ namespace {
 constexpr std::string_view MainContentPath = "content/main";
 // The title pictures and their captions.
 constexpr std::array<std::string_view, 3> TitlePictures = {"title/picture-1", "title/picture-2", "title/picture-3"};
-constexpr std::array<std::string_view, 3> TitleCaptions = {"A house of four rooms", "One key, one box",
-                                                           "Out into the light"};
+constexpr std::array<std::string_view, 3> TitleCaptions = {"title.caption.1", "title.caption.2", "title.caption.3"};
+// The pictures keep their 4:3 shape across the play area; the caption sits
+// in the band below them, on the title's white.
+constexpr float TitlePictureHeight = HeadlessPlayAreaSize * 3.0f / 4.0f;
+constexpr float TitleCaptionHeight = 64.0f;
+constexpr int TitleCaptionFontSize = 34;
 constexpr std::string_view TitleMusicPath = "sounds/music/theme";
 constexpr std::string_view MenuOpenClip = "sounds/interface/menu-open";
 constexpr std::string_view MenuCloseClip = "sounds/interface/menu-close";
@@ -102,6 +110,26 @@ Display& TheDisplay() {
     return *display;
 }
 
+}  // namespace
+
+PlayerDisplay OpenPlayerDisplay(bool window, int width, int height) {
+    Display& display = TheDisplay();
+    if (display.window == nullptr || display.window->headless() == window) {
+        display.renderer.reset();
+        display.window.reset();
+        engine::WindowSettings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.headless = !window;
+        display.window = engine::Window::Open(settings);
+        if (display.window != nullptr) display.renderer = engine::GlRenderer::Create();
+    }
+    if (display.renderer == nullptr) return {};
+    return {display.window.get(), display.renderer.get()};
+}
+
+namespace {
+
 class Session {
 public:
     Session(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err)
@@ -122,22 +150,30 @@ public:
     Session& operator=(const Session&) = delete;
 
     int Run() {
+        if (!Start()) return 1;
+        if (options_.window) PlayInWindow();
+        return Finish();
+    }
+
+    // Up to play and through the script; false (the reason on err) when
+    // the run ends there.
+    bool Start() {
         PlayerScript script;
-        if (!options_.script.empty() && !ReadScript(script)) return 1;
+        if (!options_.script.empty() && !ReadScript(script)) return false;
         // The clock stands still while the worker reads the content, then the
         // title runs on the frame clock: play starts at the same time
         // however many frames the parse takes.
         UseFrameClock(0);
-        if (!OpenDisplay(script)) return 1;
+        if (!OpenDisplay(script)) return false;
         if (options_.window) {
             engine::Time::SetClock(std::make_unique<engine::RealClock>());
             nextFrame_ = std::chrono::steady_clock::now();
         }
-        if (!Boot()) return 1;
-        if (!FindDrawnPanels(script)) return 1;
+        if (!Boot()) return false;
+        if (!FindDrawnPanels(script)) return false;
         // From the start of play: the first frames already draw (and load
         // the pages and images they need).
-        engine::LogCapture log(true);
+        playLog_.emplace(true);
         EnterPlay();
         out_ << "start\n" << FormatBoard(*controller_);
         for (std::size_t i = 0; i < script.steps.size(); ++i) {
@@ -148,15 +184,28 @@ public:
             // are the pool's until the next scene tick rewinds it.
             if (step.kind == ScriptStepKind::Draw) out_ << Draw(*drawn_[i]);
         }
-        if (options_.window) PlayInWindow();
+        return true;
+    }
+
+    int Finish() {
         // What loads lazily (a sheet page, a board image, a sound clip, a
         // reference resolved when first drawn) reports while playing: a
         // content author's check must fail on it as on a load error.
-        if (const int errors = log.Count(engine::LogLevel::Error); errors > 0) {
+        const int errors = playLog_ ? playLog_->Count(engine::LogLevel::Error) : 0;
+        playLog_.reset();
+        if (errors > 0) {
             err_ << "game: the scene reported " << errors << " error(s) while playing, see above\n";
             return 1;
         }
         return 0;
+    }
+
+    // One frame as the window has it: its events, the frame, its showing;
+    // unpaced.
+    void DrawnFrame() {
+        if (window_ != nullptr) window_->PumpEvents();
+        engine::Player::RunFrame();
+        if (window_ != nullptr) window_->Present();
     }
 
 private:
@@ -166,19 +215,9 @@ private:
         bool screenshots = false;
         for (const ScriptStep& step : script.steps) screenshots = screenshots || step.kind == ScriptStepKind::Screenshot;
         if (!options_.window && !screenshots && options_.screenshots.empty()) return true;
-        Display& display = TheDisplay();
-        if (display.window == nullptr || display.window->headless() == options_.window) {
-            display.renderer.reset();
-            display.window.reset();
-            engine::WindowSettings settings;
-            settings.width = options_.width;
-            settings.height = options_.height;
-            settings.headless = !options_.window;
-            display.window = engine::Window::Open(settings);
-            if (display.window != nullptr) display.renderer = engine::GlRenderer::Create();
-        }
-        window_ = display.window.get();
-        renderer_ = display.renderer.get();
+        const PlayerDisplay display = OpenPlayerDisplay(options_.window, options_.width, options_.height);
+        window_ = display.window;
+        renderer_ = display.renderer;
         if (renderer_ == nullptr) {
             err_ << "game: no " << (options_.window ? "window" : "headless OpenGL frame")
                  << " could be opened (see above)\n";
@@ -206,9 +245,7 @@ private:
         }
         using Clock = std::chrono::steady_clock;
         const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-        window_->PumpEvents();
-        engine::Player::RunFrame();
-        window_->Present();
+        DrawnFrame();
         nextFrame_ += frameTime;
         const auto now = Clock::now();
         if (nextFrame_ > now) {
@@ -224,7 +261,9 @@ private:
         const float h = static_cast<float>(engine::Screen::height());
         if (w <= 0.0f || h <= 0.0f) return;
         const float factor = std::min(w, h) / HeadlessPlayAreaSize;
-        if (canvas_->scaleFactor() != factor) canvas_->set_scaleFactor(factor);
+        for (engine::Canvas* canvas : {canvas_, creditsCanvas_}) {
+            if (canvas != nullptr && canvas->scaleFactor() != factor) canvas->set_scaleFactor(factor);
+        }
     }
 
     bool ReadScript(PlayerScript& script) {
@@ -409,6 +448,15 @@ private:
         // Each language's font, so labels keep a face when the language changes.
         if (auto* fonts = engine::Resources::Load<engine::TextAsset>(FontTablePath)) localizer->set_fonts(ReadLanguageFonts(*fonts));
 
+        // Clears the screen every frame to the level's background before
+        // the canvases draw: without it, whatever a frame leaves
+        // transparent (beside the board, the ending's iris) would keep the
+        // pixels of earlier frames.
+        auto* camera = Keep(engine::GameObject::Create("ScreenCamera"))->AddComponent<engine::Camera>();
+        camera->set_clearFlags(engine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(engine::Color(DocumentElement::BackgroundColor));
+        camera->set_depth(-100.0f);
+
         // The screen's canvas holds everything the player sees.
         engine::GameObject* screen = Keep(engine::GameObject::CreateWithRect("GameCanvas"));
         canvas_ = screen->AddComponent<engine::Canvas>();
@@ -431,17 +479,33 @@ private:
         fadeRect->set_sizeDelta({0.0f, 0.0f});
         auto* fadeImage = fade->AddComponent<engine::Image>();
         engine::GameObject* title = Keep(engine::GameObject::CreateWithRect("Title", screen->transform()));
-        static_cast<engine::RectTransform*>(title->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
+        static_cast<engine::RectTransform*>(title->transform())->set_sizeDelta({HeadlessPlayAreaSize, TitlePictureHeight});
         title->SetActive(false);
         auto* titleImage = title->AddComponent<engine::Image>();
         engine::GameObject* caption = engine::GameObject::CreateWithRect("Caption", title->transform());
-        caption->AddComponent<engine::Text>();
+        auto* captionRect = static_cast<engine::RectTransform*>(caption->transform());
+        captionRect->set_anchorMin({0.0f, 0.0f});
+        captionRect->set_anchorMax({1.0f, 0.0f});
+        captionRect->set_sizeDelta({0.0f, TitleCaptionHeight});
+        captionRect->set_anchoredPosition({0.0f, -0.25f * (HeadlessPlayAreaSize - TitlePictureHeight)});
+        auto* captionText = caption->AddComponent<engine::Text>();
+        captionText->set_fontSize(TitleCaptionFontSize);
+        captionText->set_color(engine::Color(0.16f, 0.13f, 0.1f, 0.0f));
+        captionText->set_alignment(engine::TextAnchor::MiddleCenter);
+        captionText->set_raycastTarget(false);
         auto* show = title->AddComponent<SlideShowTrigger>();
         show->SetLists({TitlePictures.begin(), TitlePictures.end()}, {});
         show->SetFirstCaptions({TitleCaptions.begin(), TitleCaptions.end()});
 
-        endingCredits_ = MakeCredits("EndingCredits");
-        CreditsRoll* menuCredits = MakeCredits("MenuCredits");
+        // The credits have a canvas of their own above the game's, so that
+        // nothing on the game's canvas covers the roll's lines.
+        engine::GameObject* creditsScreen = Keep(engine::GameObject::CreateWithRect("CreditsCanvas"));
+        creditsCanvas_ = creditsScreen->AddComponent<engine::Canvas>();
+        creditsCanvas_->set_sortingOrder(1);
+        creditsScreen->AddComponent<engine::GraphicRaycaster>();
+        FitToScreen();
+        endingCredits_ = BuildCreditsRoll("EndingCredits", creditsScreen->transform());
+        CreditsRoll* menuCredits = BuildCreditsRoll("MenuCredits", creditsScreen->transform());
         engine::GameObject* menuObject = Keep(engine::GameObject::CreateWithRect("GameMenu", screenParts.menuParent));
         static_cast<engine::RectTransform*>(menuObject->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
         auto* menu = menuObject->AddComponent<GameMenu>();
@@ -515,27 +579,6 @@ private:
         BuildGameMenuScreen(menu, {HeadlessPlayAreaSize, HeadlessPlayAreaSize});
     }
 
-    // A roll with its two line styles and its buttons.
-    CreditsRoll* MakeCredits(const char* name) {
-        engine::GameObject* go = Keep(engine::GameObject::CreateWithRect(name, canvas_->transform()));
-        go->AddComponent<engine::RawImage>();
-        static_cast<engine::RectTransform*>(go->transform())->set_sizeDelta({HeadlessPlayAreaSize, HeadlessPlayAreaSize});
-        for (const char* style : {"Default", "Heading"}) {
-            engine::GameObject* line = engine::GameObject::CreateWithRect(style, go->transform());
-            // A line spans the roll across.
-            auto* band = static_cast<engine::RectTransform*>(line->transform());
-            band->set_anchorMin({0.0f, 0.5f});
-            band->set_anchorMax({1.0f, 0.5f});
-            auto* text = line->AddComponent<engine::Text>();
-            text->set_font(Localizer::CurrentFont());
-        }
-        auto* roll = go->AddComponent<CreditsRoll>();
-        roll->SetButtons(engine::GameObject::CreateWithRect("Next", go->transform()),
-                         engine::GameObject::CreateWithRect("Back", go->transform()));
-        go->SetActive(false);
-        return roll;
-    }
-
     // Play entered: the pointer rests off the board, and script points count
     // from the grid's corner in the controller's panel.
     void EnterPlay() {
@@ -593,6 +636,13 @@ private:
                 // One frame, drawn and written as it ends.
                 engine::ScreenCapture::CaptureScreenshot((options_.screenshots / step.file).string());
                 engine::Player::RunFrame();
+                break;
+            case ScriptStepKind::Key:
+                // Down for one frame, as the window's key would be; the
+                // release reaches the game with the next step's frame.
+                engine::Input::SetKey(static_cast<engine::KeyCode>(step.key), true);
+                engine::Player::RunFrame();
+                engine::Input::SetKey(static_cast<engine::KeyCode>(step.key), false);
                 break;
             case ScriptStepKind::Chapter:
                 // As the menu's chapter row does it.
@@ -657,12 +707,15 @@ private:
     SceneController* controller_ = nullptr;
     engine::Vector2 gridOrigin_{0.0f, 0.0f};
     engine::Canvas* canvas_ = nullptr;
+    engine::Canvas* creditsCanvas_ = nullptr;
     int scaleCallback_ = 0;
     int renderCallback_ = 0;
     engine::Window* window_ = nullptr;
     engine::GlRenderer* renderer_ = nullptr;
     engine::RenderFrame frame_;
     std::chrono::steady_clock::time_point nextFrame_;
+    // Errors logged from the start of play on.
+    std::optional<engine::LogCapture> playLog_;
 };
 
 }  // namespace
@@ -671,5 +724,21 @@ int RunHeadlessPlayer(const HeadlessPlayerOptions& options, std::ostream& out, s
     Session session(options, out, err);
     return session.Run();
 }
+
+struct HeadlessGame::Impl {
+    Impl(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err) : session(options, out, err) {}
+    Session session;
+};
+
+HeadlessGame::HeadlessGame(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err)
+    : options_(options), impl_(std::make_unique<Impl>(options_, out, err)) {}
+
+HeadlessGame::~HeadlessGame() = default;
+
+bool HeadlessGame::Start() { return impl_->session.Start(); }
+
+void HeadlessGame::RunFrame() { impl_->session.DrawnFrame(); }
+
+int HeadlessGame::Finish() { return impl_->session.Finish(); }
 
 }  // namespace game

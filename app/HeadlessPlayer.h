@@ -13,7 +13,13 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
+
+namespace engine {
+class GlRenderer;
+class Window;
+}  // namespace engine
 
 namespace game {
 
@@ -52,5 +58,40 @@ inline constexpr int HeadlessFrameMs = 20;
 // the GL renderer: in the window, or headless through SDL's offscreen driver.
 // A window that cannot be opened ends the run with 1 and the reason on err.
 int RunHeadlessPlayer(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err);
+
+// The run above taken apart, for a program that drives the frames itself
+// (the benchmark of a whole game frame): Start boots to play and plays the
+// script (false, with the reason on err, where RunHeadlessPlayer would end
+// with 1); each RunFrame is one more frame of play as the window has it
+// (its events, input, the game's update, the scene tick, the views'
+// redraw, the render and the showing), unpaced; Finish says, as
+// RunHeadlessPlayer's result, whether anything reported an error since play
+// began. The game is taken down with the object.
+class HeadlessGame {
+public:
+    HeadlessGame(const HeadlessPlayerOptions& options, std::ostream& out, std::ostream& err);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    bool Start();
+    void RunFrame();
+    int Finish();
+
+private:
+    struct Impl;
+    HeadlessPlayerOptions options_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The window, or the headless frame (SDL's offscreen driver), with the GL
+// renderer that draws into it: opened on first use and kept for the process
+// (a run after the first draws into the same one unless it asks for the
+// other kind). Both null when none could be opened (the reason logged).
+struct PlayerDisplay {
+    engine::Window* window = nullptr;
+    engine::GlRenderer* renderer = nullptr;
+};
+PlayerDisplay OpenPlayerDisplay(bool window, int width, int height);
 
 }  // namespace game

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Input.h"
+
 namespace game {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 9> Keywords{{
+constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 10> Keywords{{
     {ScriptStepKind::Press, "press"},
     {ScriptStepKind::Move, "move"},
     {ScriptStepKind::Release, "release"},
@@ -19,6 +21,12 @@ constexpr std::array<std::pair<ScriptStepKind, std::string_view>, 9> Keywords{{
     {ScriptStepKind::Draw, "draw"},
     {ScriptStepKind::Screenshot, "screenshot"},
     {ScriptStepKind::Chapter, "chapter"},
+    {ScriptStepKind::Key, "key"},
+}};
+
+// The keys the game answers: Escape opens the menu in play.
+constexpr std::array<std::pair<std::string_view, engine::KeyCode>, 1> KeyNames{{
+    {"escape", engine::KeyCode::Escape},
 }};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -180,6 +188,20 @@ PlayerScript ParsePlayerScript(std::string_view text, std::string_view sourceNam
                     return script;
                 }
                 break;
+            case ScriptStepKind::Key: {
+                bool named = false;
+                for (const auto& [name, code] : KeyNames) {
+                    if (words.size() == 2 && words[1] == name) {
+                        step.key = static_cast<int>(code);
+                        named = true;
+                    }
+                }
+                if (!named) {
+                    fail("\"key\" takes the name of a key the game answers: key escape");
+                    return script;
+                }
+                break;
+            }
         }
         script.steps.push_back(std::move(step));
         if (newline == std::string_view::npos) break;

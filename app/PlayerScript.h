@@ -1,6 +1,7 @@
 // The pointer-input script the headless player plays: one step a line,
 // board points in the board's own units, waits in milliseconds, saves and
-// loads by slot name, draw lists of panels by name, screenshots by file. The format is described in docs/headless-player.md.
+// loads by slot name, draw lists of panels by name, screenshots by file,
+// keys by name. The format is described in docs/headless-player.md.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ namespace game {
 // overflow the frame count.
 inline constexpr int MaxWaitMilliseconds = 24 * 60 * 60 * 1000;
 
-enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw, Chapter, Screenshot };
+enum class ScriptStepKind { Press, Move, Release, Wait, Save, Load, Draw, Chapter, Screenshot, Key };
 
 struct ScriptStep {
     ScriptStepKind kind = ScriptStepKind::Wait;
@@ -28,6 +29,8 @@ struct ScriptStep {
     std::string file;
     // Chapter: the chapter the menu jumps to; -1 for the finale.
     int chapter = 0;
+    // Key: the engine's key code of the key pressed.
+    int key = 0;
     // 1-based line in the script.
     int line = 0;
     // The line as written, without comment and outer blanks.

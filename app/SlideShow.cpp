@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "app/GameSettings.h"
+#include "app/Localizer.h"
+#include "engine/Font.h"
 #include "engine/Color.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
@@ -195,6 +197,8 @@ void SlideShow::ShowSlide(int index) {
         const bool shown = m_hasCaptions && index >= 0 && index < static_cast<int>(m_captions.size());
         if (auto* text = dynamic_cast<engine::Text*>(m_caption.Get()); text != nullptr && shown) {
             text->set_text(m_captions[static_cast<std::size_t>(index)]);
+            // The language may have changed since the last picture.
+            if (engine::Font* font = Localizer::CurrentFont()) text->set_font(font);
         }
         m_caption->set_enabled(shown);
     }
@@ -220,7 +224,10 @@ void SlideShowTrigger::SetLists(std::vector<std::string> first, std::vector<std:
 
 void SlideShowTrigger::PlayFirstList(float fade, float hold) {
     if (!m_firstCaptions.empty()) {
-        PlayListWithCaptions(m_firstList, m_firstCaptions, fade, hold);
+        std::vector<std::string> captions;
+        captions.reserve(m_firstCaptions.size());
+        for (const std::string& key : m_firstCaptions) captions.push_back(Localizer::Localize(key));
+        PlayListWithCaptions(m_firstList, std::move(captions), fade, hold);
     } else {
         PlayList(m_firstList, fade, hold);
     }

@@ -92,7 +92,9 @@ public:
     void PlayFirstList(float fade, float hold);
     void PlaySecondList(float fade, float hold);
     void SetLists(std::vector<std::string> first, std::vector<std::string> second);
-    void SetFirstCaptions(std::vector<std::string> captions) { m_firstCaptions = std::move(captions); }
+    // Keys of the string table: each play of the first list shows their
+    // texts in the language of that moment.
+    void SetFirstCaptions(std::vector<std::string> keys) { m_firstCaptions = std::move(keys); }
 
 private:
     std::vector<std::string> m_firstList;

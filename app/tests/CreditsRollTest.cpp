@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SlidePanel.h"
 #include "app/tests/GameSceneFixture.h"
 #include "engine/Debug.h"
 #include "engine/Font.h"
@@ -147,9 +148,13 @@ TEST_F(CreditsTest, TheEndingsRollRestartsTheGameAndAMissingDocumentClosesAtOnce
     EXPECT_TRUE(log.Contains("credits", engine::LogLevel::Error));
 }
 
-TEST_F(CreditsTest, FromTheMenuTheRollStepsBackAndForthAndDoesNotRestart) {
+TEST_F(CreditsTest, FromTheMenuTheRollStepsBackAndForthAndBringsTheMenuBackWithoutARestart) {
     Build({"title/picture-1"}, false);
     ASSERT_TRUE(RunToPlay());
+    // The menu slides away while the roll shows, and comes back once the
+    // roll starts closing.
+    auto* menuPanel = menu->gameObject()->AddComponent<SlidePanel>();
+    menuCredits->SetMenuPanel(menuPanel);
     manager->ShowMenu(true);
     manager->ShowCreditsFromMenu();
     EXPECT_FALSE(menu->IsOpen());
@@ -162,12 +167,31 @@ TEST_F(CreditsTest, FromTheMenuTheRollStepsBackAndForthAndDoesNotRestart) {
     menuCredits->OnNext();
     Frame();
     EXPECT_EQ(menuCredits->GetPageIndex(), 1);
+    EXPECT_EQ(menuPanel->GetState(), SlidePanel::Hidden);
     menuCredits->OnNext();  // past the last page: the roll closes
     Frame();
     EXPECT_EQ(menuCredits->GetState(), CreditsRoll::Closing);
+    EXPECT_EQ(menuPanel->GetState(), SlidePanel::Shown);
+    EXPECT_TRUE(menu->gameObject()->activeSelf());
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(menuCredits->GetState(), CreditsRoll::Idle);
     EXPECT_EQ(manager->GetTitleState(), GameManager::TitlePlay);
+}
+
+TEST_F(CreditsTest, WithoutAMenuPanelTheRollOpensTheGameMenuAgainAsItCloses) {
+    Build({"title/picture-1"}, false);
+    ASSERT_TRUE(RunToPlay());
+    manager->ShowMenu(true);
+    manager->ShowCreditsFromMenu();
+    EXPECT_FALSE(menu->IsOpen());
+    for (int i = 0; i < 30; ++i) Frame();
+    menuCredits->OnNext();
+    Frame();
+    menuCredits->OnNext();
+    Frame();
+    ASSERT_EQ(menuCredits->GetState(), CreditsRoll::Closing);
+    EXPECT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(GameManager::IsMenuOpen());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "content/ContentElement.h"
 #include "content/tests/support/ReplicatedContent.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Png.h"
 #include "engine/Screen.h"
@@ -36,10 +37,11 @@ TEST(PlayerScriptTest, ReadsEveryStepKindWithItsLineAndSkipsCommentsAndBlanks) {
         "save slot_1\n"
         "load slot_1\n"
         "save\n"
+        "key escape\n"
         "load",
         "s.txt");
     ASSERT_TRUE(script.Ok()) << script.error;
-    ASSERT_EQ(script.steps.size(), 8u);
+    ASSERT_EQ(script.steps.size(), 9u);
     EXPECT_EQ(script.steps[0].kind, ScriptStepKind::Press);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_FLOAT_EQ(script.steps[0].y, 20.5f);
@@ -51,7 +53,9 @@ TEST(PlayerScriptTest, ReadsEveryStepKindWithItsLineAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(script.steps[4].slot, "slot_1");
     EXPECT_EQ(script.steps[5].kind, ScriptStepKind::Load);
     EXPECT_EQ(script.steps[6].slot, "");
-    EXPECT_EQ(script.steps[7].line, 10);
+    EXPECT_EQ(script.steps[7].kind, ScriptStepKind::Key);
+    EXPECT_EQ(script.steps[7].key, static_cast<int>(engine::KeyCode::Escape));
+    EXPECT_EQ(script.steps[8].line, 11);
 }
 
 TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
@@ -77,6 +81,9 @@ TEST(PlayerScriptTest, AMalformedLineIsNamedWithTheScriptAndEndsTheRead) {
         {"PRESS 1 2\n", 1, "unknown step"},
         {"wait 1\ndraw\n", 2, "draw PANEL"},
         {"draw box hall\n", 1, "draw PANEL"},
+        {"key\n", 1, "key escape"},
+        {"key enter\n", 1, "key escape"},
+        {"key escape escape\n", 1, "key escape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -237,6 +244,16 @@ TEST_F(HeadlessPlayerTest, PressesMovesAndReleasesReachTheSceneThroughTheGesture
         << out_.str();
     EXPECT_EQ(Board("step 11: wait 600"), kHallMoved);
     EXPECT_EQ(err_.str().find("error"), std::string::npos) << err_.str();
+}
+
+TEST_F(HeadlessPlayerTest, EscapeOpensTheMenuWhichHoldsTheBoardWhereItWas) {
+    // The hall let go over its new cell, then Escape: the menu pauses the
+    // scene with the drop still under way, where without it the hall lands.
+    const std::string drop = "press 175 175\nmove 215 175\nmove 350 175\nmove 525 175\nrelease 525 175\n";
+    ASSERT_EQ(RunScript(std::string(kLightTheHall) + drop + "key escape\nwait 600\n"), 0) << err_.str();
+    EXPECT_NE(Board("step 10: wait 600").find("under way: hall to 0,1\n"), std::string::npos) << out_.str();
+    ASSERT_EQ(RunScript(std::string(kLightTheHall) + drop + "wait 20\nwait 600\n"), 0) << err_.str();
+    EXPECT_EQ(Board("step 10: wait 600"), kHallMoved);
 }
 
 // The screen's bottom corners as board points from the grid's corner, on

@@ -15,7 +15,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$game" --resources "$so
     --data "$work/data" --screenshots "$work/screenshots" --script "$source/data/scripts/demo-screenshots.txt" \
     > "$work/transcript.txt" 2> "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
 grep -q "^mode ending" "$work/transcript.txt" || { echo "headless-demo: the ending was not reached"; exit 1; }
-for shot in title board board-after-move close-up ending credits; do
+for shot in title board board-after-move menu close-up ending credits; do
     [ -s "$work/screenshots/$shot.png" ] || { echo "headless-demo: no $shot.png"; exit 1; }
 done
 rmse=$( (compare -metric RMSE "$work/screenshots/board-after-move.png" \
