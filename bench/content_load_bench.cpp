@@ -8,7 +8,8 @@
 // included, the model too) and the allocations per registered element.
 //
 // The document is the demo level's panels, variants and board images copied
-// with their own ids until the size is reached.
+// with their own ids until the size is reached; the game's behaviour classes
+// are registered first, as start-up registers them.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -28,6 +29,7 @@
 #include "content/DocumentElement.h"
 #include "content/tests/support/ReplicatedContent.h"
 #include "engine/Debug.h"
+#include "scene/ContentBehaviourRegistry.h"
 
 namespace {
 
@@ -103,6 +105,9 @@ LoadFigures MeasureLoad(const std::string& text) {
 
 void BM_ContentLoadBesideTextReaderWalk(benchmark::State& state) {
     const std::string& text = Document(static_cast<std::size_t>(state.range(0)) * 1'000'000);
+    // As start-up does before the first document: the bindings' classes are
+    // known, so the load warns of none.
+    game::RegisterContentBehaviours();
     QuietLog quiet;
     const LoadFigures figures = MeasureLoad(text);
     if (!figures.loaded) {

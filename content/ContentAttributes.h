@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -104,6 +105,9 @@ private:
     // Names are unique (a repeated attribute is malformed XML, and Set
     // replaces), so where the search starts changes only how soon it ends.
     Entry* Locate(std::string_view name) const {
+        // Takers ask for many names an element does not have: most of those
+        // are answered here without a search.
+        if ((names_ & Bit(name)) == 0) return nullptr;
         const Span all = Entries();
         const std::size_t n = count_;
         for (std::size_t k = 0, i = next_ < n ? next_ : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
@@ -120,7 +124,17 @@ private:
         return true;
     }
 
+    // One of 64 bits for a name, from its length and its first and last
+    // characters.
+    static std::uint64_t Bit(std::string_view name) {
+        if (name.empty()) return 1;
+        const unsigned key = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) * 3u +
+                             static_cast<unsigned char>(name.back());
+        return std::uint64_t{1} << (key & 63u);
+    }
+
     void Append(Entry entry) {
+        names_ |= Bit(entry.name);
         if (overflow_.empty() && count_ < kInline) {
             inline_[count_++] = entry;
             return;
@@ -133,6 +147,7 @@ private:
     std::array<Entry, kInline> inline_{};
     std::size_t count_ = 0;
     std::size_t next_ = 0;  // where the next search starts
+    std::uint64_t names_ = 0;  // Bit of every name added
     std::vector<Entry> overflow_;
     std::vector<std::unique_ptr<std::string>> owned_;
 };

@@ -108,6 +108,19 @@ constexpr std::array<std::uint8_t, 256> MakeValueTable() {
 }
 constexpr std::array<std::uint8_t, 256> kValueTable = MakeValueTable();
 
+// What the scan of a text run does at each byte.
+enum : std::uint8_t { kTextPlain, kTextSpace, kTextNewLine, kTextAmpersand, kTextBracket };
+
+constexpr std::array<std::uint8_t, 256> MakeTextTable() {
+    std::array<std::uint8_t, 256> t{};
+    t[' '] = t['\t'] = t['\r'] = kTextSpace;
+    t['\n'] = kTextNewLine;
+    t['&'] = kTextAmpersand;
+    t[']'] = kTextBracket;
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> kTextTable = MakeTextTable();
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 // As deep as documents may nest: the readers above walk elements recursively.
@@ -397,6 +410,15 @@ struct XmlReader::Impl {
         return at;
     }
 
+    // The same, adding the line feeds passed over to breaks.
+    std::size_t SkipSpace(std::size_t at, int& breaks) const {
+        while (at < text.size() && IsXmlSpace(text[at])) {
+            breaks += text[at] == '\n' ? 1 : 0;
+            ++at;
+        }
+        return at;
+    }
+
     // A name at `at`; its end, or `at` when none starts there. colon, when
     // given, tells whether the name holds a ':'.
     std::size_t ScanName(std::size_t at, bool* colon = nullptr) const {
@@ -514,13 +536,60 @@ struct XmlReader::Impl {
     }
 
     // The declaration, when the text begins with one.
+    // version="1.n", then optionally encoding="name" and standalone="yes" or
+    // "no", in that order.
+    void CheckDeclaration(std::size_t start, std::string_view content) {
+        static constexpr std::string_view kNames[] = {"version", "encoding", "standalone"};
+        std::size_t next = 0;
+        bool first = true;
+        while (!content.empty()) {
+            if (!first) {
+                if (!IsXmlSpace(content.front())) FailAt(start, "malformed XML declaration: space expected");
+                content = TrimXmlSpace(content);
+            }
+            std::size_t kind = next;
+            while (kind < 3 && content.substr(0, kNames[kind].size()) != kNames[kind]) ++kind;
+            if (kind == 3 || (first && kind != 0)) {
+                FailAt(start, first ? "malformed XML declaration: the version comes first"
+                                    : "malformed XML declaration: unknown or misplaced part");
+            }
+            content = TrimXmlSpace(content.substr(kNames[kind].size()));
+            if (content.empty() || content.front() != '=') FailAt(start, "malformed XML declaration: '=' expected");
+            content = TrimXmlSpace(content.substr(1));
+            if (content.empty() || (content.front() != '"' && content.front() != '\'')) {
+                FailAt(start, "malformed XML declaration: a quoted value expected");
+            }
+            const std::size_t close = content.find(content.front(), 1);
+            if (close == std::string_view::npos) FailAt(start, "malformed XML declaration: the value is not closed");
+            const std::string_view value = content.substr(1, close - 1);
+            bool good = !value.empty();
+            if (kind == 0) {
+                good = value.size() >= 3 && value.substr(0, 2) == "1." &&
+                       std::all_of(value.begin() + 2, value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            } else if (kind == 1) {
+                good = good && ((value[0] | 0x20) >= 'a' && (value[0] | 0x20) <= 'z') &&
+                       std::all_of(value.begin(), value.end(), [](char c) {
+                           return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                                  c == '_' || c == '-';
+                       });
+            } else {
+                good = value == "yes" || value == "no";
+            }
+            if (!good) FailAt(start, "malformed XML declaration: the " + std::string(kNames[kind]) + " is not valid");
+            content = content.substr(close + 1);
+            next = kind + 1;
+            first = false;
+        }
+        if (first) FailAt(start, "malformed XML declaration: the version comes first");
+    }
+
     bool ReadDeclaration(std::size_t start) {
         if (!At(start, "<?xml") || start + 5 >= text.size() || !IsXmlSpace(text[start + 5])) return false;
         const std::size_t end = text.find("?>", start + 5);
         if (end == std::string_view::npos) FailAtEnd("the XML declaration is not closed");
         CheckText(end + 2);
         const std::string_view content = TrimXmlSpace(text.substr(start + 5, end - (start + 5)));
-        if (content.substr(0, 7) != "version") FailAt(start, "malformed XML declaration: the version comes first");
+        CheckDeclaration(start, content);
         node.Reset(XmlNodeType::XmlDeclaration, 0, 1);
         node.name = "xml";
         node.value.assign(content);
@@ -545,17 +614,35 @@ struct XmlReader::Impl {
         node.Reset(XmlNodeType::Text, openElements, LineAt(start));
         std::string& out = node.value;
         bool blank = true;
+        int breaks = 0;
         std::size_t from = start;
         for (std::size_t i = start; i < end; ++i) {
-            const char c = text[i];
-            if (blank && !IsXmlSpace(c)) blank = false;
-            if (c == '&') {
-                AppendRaw(out, from, i);
-                i = AppendReference(out, i, end) - 1;
-                from = i + 1;
-            } else if (c == ']' && At(i, "]]>")) {
-                FailAt(i, "Sequence ']]>' not allowed in content");
+            switch (kTextTable[static_cast<unsigned char>(text[i])]) {
+                case kTextPlain:
+                    blank = false;
+                    break;
+                case kTextSpace:
+                    break;
+                case kTextNewLine:
+                    ++breaks;
+                    break;
+                case kTextAmpersand:
+                    blank = false;
+                    AppendRaw(out, from, i);
+                    i = AppendReference(out, i, end) - 1;
+                    from = i + 1;
+                    break;
+                case kTextBracket:
+                    blank = false;
+                    if (At(i, "]]>")) FailAt(i, "Sequence ']]>' not allowed in content");
+                    break;
             }
+        }
+        if (!hasCarriageReturn && lineCursor == start) {
+            // The lines of the text are counted on the way: the next node's
+            // line is known.
+            cursorLine += breaks;
+            lineCursor = end;
         }
         AppendRaw(out, from, end);
         if (!blank) {
@@ -583,8 +670,10 @@ struct XmlReader::Impl {
 
     void ReadProcessingInstruction() {
         const std::size_t start = pos;
-        const std::size_t nameEnd = ScanName(start + 2);
+        bool colon = false;
+        const std::size_t nameEnd = ScanName(start + 2, &colon);
         if (nameEnd == start + 2) FailAt(start, "a processing instruction needs a target name");
+        if (colon) FailAt(start, "colons are forbidden from processing instruction targets");
         const std::string_view target = text.substr(start + 2, nameEnd - (start + 2));
         if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
             FailAt(start, "XML declaration allowed only at the start of the document");
@@ -674,9 +763,10 @@ struct XmlReader::Impl {
         node.name.assign(name);
         bool preserve = depth > 0 && preserveSpace[static_cast<std::size_t>(depth - 1)];
         bool namespaces = false;
+        int breaks = 0;  // line feeds inside the tag
         std::size_t at = nameEnd;
         while (true) {
-            const std::size_t spaced = SkipSpace(at);
+            const std::size_t spaced = SkipSpace(at, breaks);
             if (spaced >= text.size()) FailInsideStartTag();
             const char c = text[spaced];
             if (c == '>') {
@@ -696,22 +786,23 @@ struct XmlReader::Impl {
             const std::string_view attributeName = text.substr(spaced, attributeEnd - spaced);
             if (prefixed) CheckQualifiedName(spaced, attributeName);
             anyPrefixed = anyPrefixed || prefixed;
-            std::size_t eq = SkipSpace(attributeEnd);
+            std::size_t eq = SkipSpace(attributeEnd, breaks);
             if (eq >= text.size()) FailInsideStartTag();
             if (text[eq] != '=') FailAt(eq, "Specification mandates value for attribute " + std::string(attributeName));
-            const std::size_t quote = SkipSpace(eq + 1);
+            const std::size_t quote = SkipSpace(eq + 1, breaks);
             if (quote >= text.size()) FailInsideStartTag();
             const char q = text[quote];
             if (q != '"' && q != '\'') FailAt(quote, "AttValue: \" or ' expected");
             for (int k = 0; k < node.attributeCount; ++k) {
-                if (attributes[static_cast<std::size_t>(k)].name == attributeName) {
+                const std::string& other = attributes[static_cast<std::size_t>(k)].name;
+                if (other.size() == attributeName.size() && other[0] == attributeName[0] && other == attributeName) {
                     FailAt(spaced, "Attribute " + std::string(attributeName) + " redefined");
                 }
             }
             Attribute& a = AddAttribute();
             a.name.assign(attributeName);
-            const std::size_t valueEnd = ReadAttributeValue(a.value, quote + 1, q);
-            if (attributeName.size() >= 5 && attributeName.substr(0, 5) == "xmlns" &&
+            const std::size_t valueEnd = ReadAttributeValue(a.value, quote + 1, q, breaks);
+            if (attributeName[0] == 'x' && attributeName.size() >= 5 && attributeName.substr(0, 5) == "xmlns" &&
                 (attributeName.size() == 5 || attributeName[5] == ':')) {
                 namespaces = true;
                 if (attributeName.size() > 5) {
@@ -761,13 +852,18 @@ struct XmlReader::Impl {
             preserveSpace[static_cast<std::size_t>(openElements)] = preserve;
             ++openElements;
         }
+        if (!hasCarriageReturn && lineCursor == start) {
+            // The tag's lines were counted on the way.
+            cursorLine += breaks;
+            lineCursor = at;
+        }
         pos = at;
     }
 
     // The value from `from` up to the closing quote, as XML normalises it:
     // references decoded, each white space character (a CR LF pair counting
     // as one) a space. Returns where the closing quote stands.
-    std::size_t ReadAttributeValue(std::string& out, std::size_t from, char quote) {
+    std::size_t ReadAttributeValue(std::string& out, std::size_t from, char quote, int& breaks) {
         const std::uint8_t stop = kValueStop | (quote == '"' ? kDoubleQuote : kSingleQuote);
         const std::size_t n = text.size();
         std::size_t run = from;
@@ -787,6 +883,7 @@ struct XmlReader::Impl {
             } else if (c == '\n' || c == '\t' || c == '\r') {
                 out.append(text.data() + run, i - run);
                 out.push_back(' ');
+                breaks += c == '\n' ? 1 : 0;
                 if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
                 run = i + 1;
             }
