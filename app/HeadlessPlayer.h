@@ -1,14 +1,17 @@
-// The game's main job until it has a window: boots the content the way the
-// game does (the shell's game manager and the content behaviours, the sprite
+// The game's main job, in its window or headless: boots the content the way
+// the game does (the shell's game manager and the content behaviours, the sprite
 // sheets of the manifest into the manager's frame table, the main content
 // document on the worker thread, the sound-rule documents of their
 // manifest), builds the play area with its gesture source and the scene
 // controller, starts play (from the autosave when there is one), then plays
 // a script of pointer input through the engine's input and the real gesture
-// source, printing after each step what a player would see on the board.
+// source (key steps as the window's keys), printing after each step what a
+// player would see on the board; in a window, play then goes on with the
+// mouse until the game quits.
 //
-// Time is the engine's fixed-step frame clock, one 20 ms frame a step, so
-// that the same content and script always give the same transcript.
+// Headless, time is the engine's fixed-step frame clock, one 20 ms frame a
+// step, so that the same content and script always give the same
+// transcript; in a window it is the real clock.
 #pragma once
 
 #include <filesystem>
