@@ -598,8 +598,35 @@ struct XmlReader::Impl {
         return true;
     }
 
+    // Most text inside elements is the line feed and the spaces between two
+    // tags: one pass finds its end, counts its lines and takes it whole.
+    bool ReadIndentation(std::size_t start) {
+        if (hasCarriageReturn || openElements == 0 || lineCursor != start) return false;
+        const std::size_t n = text.size();
+        std::size_t i = start;
+        int breaks = 0;
+        for (; i < n; ++i) {
+            const char c = text[i];
+            if (c == '\n') {
+                ++breaks;
+            } else if (c != ' ' && c != '\t') {
+                break;
+            }
+        }
+        if (i >= n || text[i] != '<') return false;
+        CheckText(i);
+        const bool preserve = preserveSpace[static_cast<std::size_t>(openElements - 1)];
+        node.Reset(preserve ? XmlNodeType::SignificantWhitespace : XmlNodeType::Whitespace, openElements, cursorLine);
+        node.value.assign(text.data() + start, i - start);
+        cursorLine += breaks;
+        lineCursor = i;
+        pos = i;
+        return true;
+    }
+
     void ReadText() {
         const std::size_t start = pos;
+        if (ReadIndentation(start)) return;
         const std::size_t end = FindMarkup(start);
         if (openElements == 0) {
             for (std::size_t i = start; i < end; ++i) {
