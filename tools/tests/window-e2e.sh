@@ -9,7 +9,8 @@
 # after its Resume, and the quit question when the window is asked to close
 # the way a window manager asks (WM_DELETE_WINDOW); the question's OK,
 # clicked, ends the game through its own quit path with its settings
-# written.
+# written. Started again afresh, the game is played on to the credits over
+# its ending, where the window's close quits at once.
 #
 # With GAME_UPDATE_REFERENCES=1 each capture after the title, taken once its
 # screen has settled, becomes its reference instead (look at them before
@@ -25,7 +26,8 @@ references="$source/tools/tests/references"
 update=${GAME_UPDATE_REFERENCES:-}
 written=
 rm -rf "$work"
-mkdir -p "$work/data"
+data="$work/data"
+mkdir -p "$data"
 
 for tool in Xvfb xdotool import compare; do
     command -v "$tool" > /dev/null || { echo "window-e2e: $tool is missing (scripts/install-deps.sh)"; exit 1; }
@@ -47,10 +49,37 @@ for _ in $(seq 50); do
 done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-SDL_AUDIODRIVER=dummy "$game" --resources "$source/data/resources" --data "$work/data" --window \
-    > "$work/out.txt" 2> "$work/err.txt" &
-gamepid=$!
-window=$(timeout 20 xdotool search --sync --name "Panel board" | head -n1)
+# Starts the game in its window; its standard error goes to err.txt.
+launch() {
+    SDL_AUDIODRIVER=dummy "$game" --resources "$source/data/resources" --data "$data" --window \
+        > "$work/out.txt" 2> "$work/err.txt" &
+    gamepid=$!
+    window=$(timeout 20 xdotool search --sync --name "Panel board" | head -n1)
+}
+# Play starts after the title (about 10 s), said on standard error.
+wait_for_play() {
+    for _ in $(seq 600); do
+        grep -q "play begins after" "$work/err.txt" && break
+        sleep 0.1
+    done
+    sleep 0.5
+}
+# Waits up to ten seconds for the game to end, and fails unless it ended
+# well.
+expect_end() {
+    local status=0
+    for _ in $(seq 100); do
+        kill -0 "$gamepid" 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$gamepid" 2> /dev/null; then
+        echo "window-e2e: the game did not end $1"; cat "$work/err.txt"; exit 1
+    fi
+    wait "$gamepid" || status=$?
+    gamepid=
+    [ "$status" -eq 0 ] || { echo "window-e2e: the game ended with status $status"; cat "$work/err.txt"; exit 1; }
+}
+launch
 
 # The board point (X, Y), from the grid's top-left corner, y down, as window
 # pixels: the 766-unit play area (the grid at 33, 33) fits the 1280x720
@@ -63,12 +92,13 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 # Waits until a capture of the window is its reference within the limit (the
 # root-mean-square difference of the channels, from 0 to 1), capturing again
 # and again for at most the given seconds: the screens fade and slide in
-# real time, and a loaded machine draws late.
+# real time, and a loaded machine draws late. Updating, the capture is taken
+# after the settling seconds (the fourth argument, else the third).
 expect_screen() {
-    local name=$1 limit=$2 seconds=$3 rmse= deadline
+    local name=$1 limit=$2 seconds=$3 settle=${4:-$3} rmse= deadline
     # A screen met again is checked against what this run wrote for it.
     if [ -n "$update" ] && [ "$name" != window-title ] && [[ " $written " != *" $name "* ]]; then
-        sleep "$seconds"
+        sleep "$settle"
         import -window "$window" "$references/$name.png"
         written="$written $name"
         echo "window-e2e: $name written to $references"
@@ -92,13 +122,8 @@ expect_screen() {
 # The title's second picture, held, under its caption.
 expect_screen window-title 0.01 20
 
-# Play starts after the title (about 10 s), said on standard error; then tap
-# the hall's light switch.
-for _ in $(seq 600); do
-    grep -q "play begins after" "$work/err.txt" && break
-    sleep 0.1
-done
-sleep 0.5
+# In play, tap the hall's light switch.
+wait_for_play
 xdotool mousemove --window "$window" "$(px 437)" "$(py 341)" mousedown 1 sleep 0.1 mouseup 1
 sleep 4.5
 # Drag the lit hall one cell right.
@@ -144,16 +169,46 @@ grep -q "Game manager: quit requested" "$work/err.txt" || {
 expect_screen window-quit-question 0.06 6
 kill -0 "$gamepid" 2> /dev/null || { echo "window-e2e: the game ended without asking"; cat "$work/err.txt"; exit 1; }
 click 536 449
-status=0
+expect_end "on the quit question's OK"
+[ -f "$data/settings.xml" ] || { echo "window-e2e: no settings were saved in $data"; exit 1; }
+
+# A new game, from the prologue, played to its ending as the demo script
+# plays it: the light, the hall one cell right, the garden down, the key off
+# the hall's hook into the empty cell, the box onto the key (the hall comes
+# into close-up), the hall's door; the credits roll over the ending. The
+# window's close after the ending quits at once.
+data="$work/data-2"
+mkdir -p "$data"
+launch
+wait_for_play
+drag() {
+    xdotool mousemove --window "$window" "$(px "$1")" "$(py "$2")" mousedown 1 sleep 0.1
+    xdotool mousemove --window "$window" "$(px "$3")" "$(py "$4")" sleep 0.1
+    xdotool mousemove --window "$window" "$(px "$5")" "$(py "$6")" sleep 0.1
+    xdotool mousemove --window "$window" "$(px "$7")" "$(py "$8")" sleep 0.1
+    xdotool mouseup 1
+}
+xdotool mousemove --window "$window" "$(px 437)" "$(py 341)" mousedown 1 sleep 0.1 mouseup 1
+sleep 4.5
+drag 175 175 215 175 350 175 525 175
+sleep 1.5
+drag 175 175 175 215 175 350 175 525
+sleep 1.5
+drag 525 175 525 215 525 350 525 525
+sleep 2.5
+drag 175 175 215 215 350 350 525 525
+sleep 4.5
+xdotool mousemove --window "$window" "$(px 350)" "$(py 385)" mousedown 1 sleep 0.1 mouseup 1
+# The ending is reached when the story counts the game's actions; its
+# picture changes as the overlay closes in, so it is kept for the eye
+# rather than compared.
 for _ in $(seq 100); do
-    kill -0 "$gamepid" 2> /dev/null || break
+    grep -q "Story: .* actions" "$work/err.txt" && break
     sleep 0.1
 done
-if kill -0 "$gamepid" 2> /dev/null; then
-    echo "window-e2e: the game did not end on the quit question's OK"; cat "$work/err.txt"; exit 1
-fi
-wait "$gamepid" || status=$?
-gamepid=
-[ "$status" -eq 0 ] || { echo "window-e2e: the game ended with status $status"; cat "$work/err.txt"; exit 1; }
-[ -f "$work/data/settings.xml" ] || { echo "window-e2e: no settings were saved in $work/data"; exit 1; }
+grep -q "Story: .* actions" "$work/err.txt" || { echo "window-e2e: the ending was not reached"; cat "$work/err.txt"; exit 1; }
+sleep 2
+import -window "$window" "$work/window-ending-credits.png"
+"$close_window" "$window"
+expect_end "on the window's close after the ending"
 echo "window-e2e: passed"
