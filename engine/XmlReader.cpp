@@ -43,24 +43,52 @@ std::string_view TrimXmlSpace(std::string_view s) {
     return s;
 }
 
-// What each byte may be in a name. Bytes from 0x80 up belong to multi-byte
-// characters, which the text check has already found well formed; they are
-// taken as name characters.
-enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kColon = 4 };
+// What each ASCII byte may be in a name; bytes from 0x80 up begin the
+// characters WideNameChar decides.
+enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kColon = 4, kWide = 8 };
 
 constexpr std::array<std::uint8_t, 256> MakeNameTable() {
     std::array<std::uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
         const bool inner = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
-        t[static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>((start ? kNameStart : 0) | (inner ? kNameChar : 0) | (c == ':' ? kColon : 0));
+        t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((start ? kNameStart : 0) | (inner ? kNameChar : 0) |
+                                                                   (c == ':' ? kColon : 0) | (c >= 0x80 ? kWide : 0));
     }
     return t;
 }
 constexpr std::array<std::uint8_t, 256> kNameTable = MakeNameTable();
 
-bool IsNameStart(char c) { return (kNameTable[static_cast<unsigned char>(c)] & kNameStart) != 0; }
+bool IsWideNameStart(std::uint32_t c) {
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+// The length of the character from 0x80 up at p when it may stand in a name
+// (at its start when start is set), else 0. Bytes that are not well-formed
+// UTF-8 pass as one: the text check reports them.
+std::size_t WideNameChar(const char* p, const char* end, bool start) {
+    const auto c = static_cast<unsigned char>(*p);
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (length == 1 || end - p < static_cast<std::ptrdiff_t>(length)) return 1;
+    std::uint32_t code = c & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(p[k]);
+        if ((b & 0xC0) != 0x80) return 1;
+        code = (code << 6) | (b & 0x3Fu);
+    }
+    const bool inner = code == 0xB7 || (code >= 0x300 && code <= 0x36F) || (code >= 0x203F && code <= 0x2040);
+    return IsWideNameStart(code) || (!start && inner) ? length : 0;
+}
+
+// The length of the character at p when it may begin a name, else 0.
+std::size_t NameStartLength(const char* p, const char* end) {
+    const std::uint8_t kind = kNameTable[static_cast<unsigned char>(*p)];
+    if ((kind & kWide) != 0) return WideNameChar(p, end, true);
+    return (kind & kNameStart) != 0 ? 1 : 0;
+}
 
 // Bytes that stand for themselves in the text: printable ASCII and the three
 // white space controls. Everything else is checked as UTF-8.
@@ -422,15 +450,24 @@ struct XmlReader::Impl {
     // A name at `at`; its end, or `at` when none starts there. colon, when
     // given, tells whether the name holds a ':'.
     std::size_t ScanName(std::size_t at, bool* colon = nullptr) const {
-        if (at >= text.size() || !IsNameStart(text[at])) return at;
-        const char* p = text.data() + at + 1;
         const char* end = text.data() + text.size();
+        if (at >= text.size()) return at;
+        const std::size_t first = NameStartLength(text.data() + at, end);
+        if (first == 0) return at;
+        const char* p = text.data() + at + first;
         std::uint8_t seen = kNameTable[static_cast<unsigned char>(text[at])];
         while (p < end) {
             const std::uint8_t kind = kNameTable[static_cast<unsigned char>(*p)];
-            if ((kind & kNameChar) == 0) break;
-            seen |= kind;
-            ++p;
+            if ((kind & kNameChar) != 0) {
+                seen |= kind;
+                ++p;
+            } else if ((kind & kWide) != 0) {
+                const std::size_t length = WideNameChar(p, end, false);
+                if (length == 0) break;
+                p += length;
+            } else {
+                break;
+            }
         }
         if (colon != nullptr) *colon = (seen & kColon) != 0;
         return static_cast<std::size_t>(p - text.data());
@@ -598,8 +635,35 @@ struct XmlReader::Impl {
         return true;
     }
 
+    // Most text inside elements is the line feed and the spaces between two
+    // tags: one pass finds its end, counts its lines and takes it whole.
+    bool ReadIndentation(std::size_t start) {
+        if (hasCarriageReturn || openElements == 0 || lineCursor != start) return false;
+        const std::size_t n = text.size();
+        std::size_t i = start;
+        int breaks = 0;
+        for (; i < n; ++i) {
+            const char c = text[i];
+            if (c == '\n') {
+                ++breaks;
+            } else if (c != ' ' && c != '\t') {
+                break;
+            }
+        }
+        if (i >= n || text[i] != '<') return false;
+        CheckText(i);
+        const bool preserve = preserveSpace[static_cast<std::size_t>(openElements - 1)];
+        node.Reset(preserve ? XmlNodeType::SignificantWhitespace : XmlNodeType::Whitespace, openElements, cursorLine);
+        node.value.assign(text.data() + start, i - start);
+        cursorLine += breaks;
+        lineCursor = i;
+        pos = i;
+        return true;
+    }
+
     void ReadText() {
         const std::size_t start = pos;
+        if (ReadIndentation(start)) return;
         const std::size_t end = FindMarkup(start);
         if (openElements == 0) {
             for (std::size_t i = start; i < end; ++i) {
@@ -737,7 +801,7 @@ struct XmlReader::Impl {
         const std::size_t colon = name.find(':');
         if (colon == std::string_view::npos) return;
         if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos ||
-            !IsNameStart(name[colon + 1])) {
+            NameStartLength(name.data() + colon + 1, name.data() + name.size()) == 0) {
             FailAt(at, "Failed to parse QName '" + std::string(name) + "'");
         }
     }

@@ -140,6 +140,8 @@ TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
         {"declaration of no version number", "<?xml version=\"1x\"?>\n<r/>", 1, "version"},
         {"declaration with an unknown part", "<?xml version=\"1.0\" size=\"2\"?>\n<r/>", 1, "declaration"},
         {"colon in a processing instruction's target", "<r>\n<?a:b c?></r>", 2, "colon"},
+        {"private-use character beginning a name", "<r>\n<\xEF\x9B\xBFr/></r>", 2, "name"},
+        {"combining mark beginning an attribute name", "<r>\n<a \xCC\x81='1'/></r>", 2, "attributes"},
         {"text before the root", "\nx<r/>", 2, ""},
         {"text after the root", "<r/>\nx", 2, "Extra content"},
         {"end tag cut short", "<r>\n</r", 2, "ends inside"},
@@ -408,6 +410,16 @@ TEST(XmlReaderTest, DeclaredEncodingIsIgnoredAndByteOrderMarkAccepted) {
     EXPECT_EQ(r.GetAttribute("v"), "\xC3\xA9");
     ASSERT_TRUE(r.Read());
     EXPECT_EQ(r.Value(), "\xE2\x82\xAC");
+}
+
+TEST(XmlReaderTest, NamesMayHoldLettersBeyondAscii) {
+    // An accented letter, a Greek letter, and a combining mark after the first
+    // character.
+    XmlReader r = XmlReader::FromString("<caf\xC3\xA9 \xCE\xB1=\"1\" a\xCC\x81=\"2\"/>");
+    ASSERT_TRUE(r.Read());
+    EXPECT_EQ(r.Name(), "caf\xC3\xA9");
+    EXPECT_EQ(r.GetAttribute("\xCE\xB1"), "1");
+    EXPECT_EQ(r.GetAttribute("a\xCC\x81"), "2");
 }
 
 TEST(XmlReaderTest, ReadElementContentAsString) {
