@@ -37,10 +37,11 @@ function(game_library name)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      # The GL driver's and SDL's own allocations are not leaks of ours.
+      # (The discovered tests' properties pass through a generated script
+      # that splits list values: one value per property.)
       gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt"
+        PROPERTIES ENVIRONMENT "${GAME_TEST_LSAN}" ENVIRONMENT_MODIFICATION "${GAME_TEST_NO_SHADER_CACHE}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
     endif()
