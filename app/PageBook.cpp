@@ -203,6 +203,15 @@ void PageBook::ShowMenu(bool open) {
     manager->ShowMenu(open);
 }
 
+void PageBook::OpenMenuIfClosed() {
+    // The book has come to rest on the menu's spread, which only the open
+    // menu draws: a menu closed while the page was held (or while it was
+    // falling) would leave a stale page with nothing to press on it.
+    GameManager* manager = m_gameManager.Get();
+    if (manager == nullptr || m_currentIndex < 1) return;
+    if (const GameMenu* menu = manager->GetGameMenu(); menu != nullptr && !menu->IsOpen()) manager->ShowMenu(true);
+}
+
 void PageBook::PressRightPage(Vector3 point) {
     if (m_currentIndex >= PageCount() - 1 || m_cornerTween.IsRunning()) return;
     m_dragging = true;
@@ -479,6 +488,7 @@ void PageBook::FinishTurn() {
         ShowMenu(false);
     } else {
         m_currentIndex += 2;
+        OpenMenuIfClosed();
     }
     m_tweening = false;
     m_rightTurnPressed = false;
@@ -515,6 +525,7 @@ void PageBook::CancelLeftTurn() {
     SetShown(m_turnImageA.Get(), false);
     SetShown(m_turnImageB.Get(), false);
     m_dragging = false;
+    OpenMenuIfClosed();
 }
 
 void PageBook::ShowStaticPages() {

@@ -12,7 +12,9 @@
 // In the game the first spread's right page shows slot 0 (the scene) and the
 // second spread shows slot 1 (the menu) on both pages; pressing a page opens
 // the menu, finishing a left-page turn or letting a pressed right page fall
-// back closes it.
+// back closes it. A page that comes to rest on the menu's spread opens the
+// menu when it was closed meanwhile (while the page was held or falling), so
+// the spread never shows a menu whose camera is off.
 #pragma once
 
 #include <cstdint>
@@ -171,6 +173,7 @@ private:
     void CancelRightTurnAndSnap();
     void CancelLeftTurnAndSnap();
     void ShowMenu(bool open);
+    void OpenMenuIfClosed();
     std::int32_t PageAt(int page) const;
     std::int32_t EntryOrFallback(int page) const;
     void PutUnderBook(engine::RawImage* image);

@@ -10,6 +10,7 @@
 #include "app/PageBook.h"
 #include "app/tests/GameSceneFixture.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
@@ -22,6 +23,7 @@
 #include "engine/tests/AllocationCounter.h"
 #include "engine/tests/support/RenderTestSupport.h"
 #include "presentation/CameraTargetSlot.h"
+#include "scene/SceneController.h"
 
 namespace game {
 namespace {
@@ -40,7 +42,7 @@ protected:
         // before the screen's own size, for the render tests.
         engine::testing::HeadlessGl::Get();
         engine::Screen::SetSize(400, 300);
-        Build({"title/picture-1"}, false);
+        Build({"title/picture-1"}, withContent);
         parts = BuildGameScreen(300.0f, {Color(0.95f, 0.95f, 0.94f, 1.0f), Color(0.93f, 0.9f, 0.82f, 1.0f)});
         playArea->transform()->SetParent(parts.sceneParent, false);
         Block("Board", playArea->transform(), {0.0f, 0.0f}, {280.0f, 280.0f}, Color(0.75f, 0.7f, 0.6f, 1.0f));
@@ -73,17 +75,39 @@ protected:
     // A press at one screen point, a drag to another in even steps, and the
     // release, a frame each; then the book's release tween runs out.
     void Drag(Vector2 from, Vector2 to) {
-        engine::Input::SetMousePosition(from);
+        Press(from);
+        MoveTo(from, to);
+        Release();
+    }
+    static void Press(Vector2 at) {
+        engine::Input::SetMousePosition(at);
         engine::Input::SetMouseButton(0, true);
         engine::Player::RunFrame();
+    }
+    static void MoveTo(Vector2 from, Vector2 to) {
         constexpr int kSteps = 30;
         for (int i = 1; i <= kSteps; ++i) {
             const float t = static_cast<float>(i) / kSteps;
             engine::Input::SetMousePosition(from + (to - from) * t);
             engine::Player::RunFrame();
         }
+    }
+    static void Release() {
         engine::Input::SetMouseButton(0, false);
         engine::Player::RunFrames(20);
+    }
+    static void Click(Vector2 at) {
+        Press(at);
+        engine::Input::SetMouseButton(0, false);
+        engine::Player::RunFrame();
+    }
+    // The menu's spread shows what the menu's camera draws, and only the open
+    // menu has its camera on.
+    void ExpectBookAndMenuAgree() const {
+        const bool onMenu = parts.book->CurrentIndex() == 2;
+        EXPECT_EQ(menu->IsOpen(), onMenu);
+        EXPECT_EQ(GameManager::IsMenuOpen(), onMenu);
+        EXPECT_EQ(CameraTargetSlot::CameraAt(CameraTargetSlot::Menu)->gameObject()->activeSelf(), onMenu);
     }
 
     engine::testing::Picture Screenshot() {
@@ -94,6 +118,7 @@ protected:
     }
 
     GameScreenParts parts;
+    bool withContent = false;
 };
 
 TEST_F(GameScreenTest, AtRestThePagesShowTheSceneAsItsCameraDrawsIt) {
@@ -236,6 +261,110 @@ TEST_F(GameScreenTest, TheBookFollowsTheScreenSize) {
     engine::Screen::SetSize(600, 600);
     engine::Player::RunFrames(2);
     EXPECT_EQ(parts.sceneParent->GetComponent<engine::Canvas>()->scaleFactor(), 2.0f);
+}
+
+// The menu closed while a page is held, or while the released page is still
+// falling: wherever the page comes to rest, the menu is open exactly when
+// the book shows its spread.
+TEST_F(GameScreenTest, AMenuClosedDuringATurnAgreesWithTheSpreadTheBookRestsOn) {
+    constexpr Vector2 kRight(395.0f, 5.0f);
+    constexpr Vector2 kLeft(5.0f, 5.0f);
+    struct Case {
+        const char* name;
+        bool startOnMenu;
+        Vector2 heldAt;      // where the page is when the menu closes
+        Vector2 releasedAt;  // where it is let go
+        bool whileFalling;   // the menu closes after the release instead
+        int index;           // the spread it rests on
+    };
+    const Case cases[] = {
+        {"right page taken past the spine", false, {200.0f, 5.0f}, kLeft, false, 2},
+        {"right page let fall back", false, {300.0f, 20.0f}, {370.0f, 10.0f}, false, 0},
+        {"right page falling onto the menu", false, kLeft, kLeft, true, 2},
+        {"left page taken past the spine", true, {200.0f, 5.0f}, kRight, false, 0},
+        {"left page let fall back", true, {100.0f, 20.0f}, {30.0f, 10.0f}, false, 0},
+        {"left page falling back onto the menu", true, {30.0f, 10.0f}, {30.0f, 10.0f}, true, 2},
+    };
+    // In play, so that the title's end does not mark the menu closed midway.
+    manager->EnterPlay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(parts.book->CurrentIndex(), 0);
+        if (c.startOnMenu) Drag(kRight, kLeft);
+        ASSERT_EQ(parts.book->CurrentIndex(), c.startOnMenu ? 2 : 0);
+        const Vector2 from = c.startOnMenu ? kLeft : kRight;
+        Press(from);
+        MoveTo(from, c.heldAt);
+        ASSERT_TRUE(parts.book->IsDragging());
+        if (c.whileFalling) {
+            engine::Input::SetMouseButton(0, false);
+            engine::Player::RunFrame();
+            ASSERT_FALSE(parts.book->IsDragging());
+        }
+        ASSERT_TRUE(menu->IsOpen());
+        manager->ToggleMenu();
+        ASSERT_FALSE(menu->IsOpen());
+        if (!c.whileFalling) {
+            MoveTo(c.heldAt, c.releasedAt);
+            engine::Input::SetMouseButton(0, false);
+        }
+        engine::Player::RunFrames(60);
+        EXPECT_EQ(parts.book->CurrentIndex(), c.index);
+        ExpectBookAndMenuAgree();
+        // Back to the board for the next case.
+        if (parts.book->CurrentIndex() == 2) manager->ShowMenu(false);
+        engine::Player::RunFrames(60);
+        EXPECT_EQ(parts.book->CurrentIndex(), 0);
+        ExpectBookAndMenuAgree();
+    }
+}
+
+// In play Escape opens the menu and nothing else: a page held (which opened
+// the menu) keeps it open, and its turn ends on an open menu.
+TEST_F(GameScreenTest, EscapeWhileAPageIsHeldLeavesTheMenuToTheTurn) {
+    manager->EnterPlay();
+    engine::Player::RunFrame();
+    Press({395.0f, 5.0f});
+    MoveTo({395.0f, 5.0f}, {200.0f, 5.0f});
+    engine::Input::SetKey(engine::KeyCode::Escape, true);
+    engine::Player::RunFrame();
+    engine::Input::SetKey(engine::KeyCode::Escape, false);
+    EXPECT_TRUE(menu->IsOpen());
+    MoveTo({200.0f, 5.0f}, {5.0f, 5.0f});
+    Release();
+    EXPECT_EQ(parts.book->CurrentIndex(), 2);
+    ExpectBookAndMenuAgree();
+}
+
+class GameScreenPlayTest : public GameScreenTest {
+protected:
+    GameScreenPlayTest() { withContent = true; }
+};
+
+// The menu's Resume pressed on the menu's spread at rest: the book turns back
+// to the board, and the scene runs again once the menu has stayed closed for
+// its resume wait.
+TEST_F(GameScreenPlayTest, ResumeOnTheMenuTurnsBackToTheBoardAndTheSceneRuns) {
+    ASSERT_TRUE(RunToPlay());
+    SceneController* controller = manager->GetSceneController();
+    ASSERT_NE(controller, nullptr);
+    engine::GameObject* object = engine::GameObject::CreateWithRect("Resume", menu->transform());
+    static_cast<engine::RectTransform*>(object->transform())->set_sizeDelta({100.0f, 40.0f});
+    object->AddComponent<engine::Image>();
+    object->AddComponent<engine::Button>()->onClick().AddListener([this] { manager->ShowMenu(false); });
+    Drag({395.0f, 5.0f}, {5.0f, 5.0f});
+    ASSERT_EQ(parts.book->CurrentIndex(), 2);
+    ASSERT_TRUE(controller->IsPaused());
+
+    Click({200.0f, 150.0f});
+    EXPECT_FALSE(GameManager::IsMenuOpen());
+    EXPECT_TRUE(controller->IsPaused());
+    engine::Player::RunFrames(40);
+    EXPECT_EQ(parts.book->CurrentIndex(), 0);
+    ExpectBookAndMenuAgree();
+    engine::Player::RunFrames(30);
+    EXPECT_FALSE(controller->IsPaused());
+    EXPECT_EQ(parts.book->CurrentIndex(), 0);
 }
 
 }  // namespace
