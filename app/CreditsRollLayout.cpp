@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/CreditsRoll.h"
+#include "app/LanguageFonts.h"
 #include "app/Localizer.h"
 #include "app/SlidePanel.h"
 #include "engine/Button.h"
@@ -32,11 +33,6 @@ constexpr Vector2 kButtonSize{72.0f, 72.0f};
 constexpr float kButtonApart = 50.0f;
 constexpr float kButtonRise = 60.0f;
 
-engine::Font* LineFont() {
-    if (engine::Font* font = Localizer::CurrentFont()) return font;
-    return engine::Font::FindSystemFont("DejaVu Sans");
-}
-
 engine::RectTransform* RectOf(engine::GameObject* object) {
     return static_cast<engine::RectTransform*>(object->transform());
 }
@@ -56,7 +52,7 @@ void LineTemplate(std::string_view style, engine::Transform* roll, int fontSize)
     band->set_anchorMin({0.1f, 0.5f});
     band->set_anchorMax({0.9f, 0.5f});
     auto* text = line->AddComponent<engine::Text>();
-    text->set_font(LineFont());
+    text->set_font(CurrentOrSystemFont());
     text->set_fontSize(fontSize);
     text->set_color(kInk);
     text->set_alignment(engine::TextAnchor::MiddleCenter);
@@ -87,7 +83,7 @@ engine::GameObject* StepButton(const char* name, engine::Transform* roll, Vector
     engine::GameObject* label = engine::GameObject::CreateWithRect("Label", object->transform());
     Stretch(RectOf(label));
     auto* text = label->AddComponent<engine::Text>();
-    text->set_font(LineFont());
+    text->set_font(CurrentOrSystemFont());
     text->set_fontSize(40);
     text->set_color(kControlInk);
     text->set_alignment(engine::TextAnchor::MiddleCenter);

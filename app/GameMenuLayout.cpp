@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "app/GameMenu.h"
 #include "app/InvisibleGraphic.h"
+#include "app/LanguageFonts.h"
 #include "app/LocalizedLabel.h"
 #include "app/Localizer.h"
 #include "app/VolumeSlider.h"
@@ -43,12 +44,6 @@ const Color kShade(0.0f, 0.0f, 0.0f, 0.5f);
 constexpr float kChapterStep = 200.0f;
 constexpr float kSlotX0 = 40.0f;
 constexpr float kSlotStep = 72.0f;
-
-// The language's font, or the system's sans face before the localizer has one.
-engine::Font* LabelFont() {
-    if (engine::Font* font = Localizer::CurrentFont()) return font;
-    return engine::Font::FindSystemFont("DejaVu Sans");
-}
 
 engine::RectTransform* RectOf(engine::GameObject* object) {
     return static_cast<engine::RectTransform*>(object->transform());
@@ -159,10 +154,10 @@ private:
 // language change, text and font, and keeps to one line.
 engine::Text* KeyLabel(engine::Transform* parent, std::string_view key, Vector2 size, int fontSize, Color ink,
                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    engine::Text* label = Caption(parent, std::string(key), size, fontSize, ink, LabelFont(), alignment);
+    engine::Text* label = Caption(parent, std::string(key), size, fontSize, ink, CurrentOrSystemFont(), alignment);
     label->gameObject()->AddComponent<LocalizedLabel>();
     // Before the localizer has its fonts, the label keeps the system's face.
-    if (label->font() == nullptr) label->set_font(LabelFont());
+    if (label->font() == nullptr) label->set_font(CurrentOrSystemFont());
     label->gameObject()->AddComponent<FitLabelToWidth>()->set_baseSize(fontSize);
     return label;
 }
@@ -325,7 +320,7 @@ engine::GameObject* MakeDialog(GameMenu* menu, engine::Transform* root) {
     engine::GameObject* panel = nullptr;
     engine::GameObject* dialog = MakeModal("Dialog", root, {560.0f, 300.0f}, panel);
     // The first text under the dialog is the one that carries the message.
-    engine::Text* message = Caption(panel->transform(), "", {500.0f, 170.0f}, 24, kInk, LabelFont());
+    engine::Text* message = Caption(panel->transform(), "", {500.0f, 170.0f}, 24, kInk, CurrentOrSystemFont());
     RectOf(message->gameObject())->set_anchoredPosition({0.0f, 45.0f});
     message->gameObject()->set_name("Message");
     engine::Button* ok = KeyButton("OK", panel->transform(), {-110.0f, -95.0f}, {180.0f, 56.0f}, "dialog.ok");
@@ -373,7 +368,7 @@ engine::GameObject* MakeLanguagePicker(GameMenu* menu, engine::Transform* root, 
         engine::Button* pick = PlainButton("Pick", panel->transform(), {x, y}, buttonSize);
         engine::Font* font = localizer != nullptr ? localizer->font(i) : nullptr;
         Caption(pick->transform(), LanguageName(localizer, i), buttonSize, 20, kInk,
-                font != nullptr ? font : LabelFont());
+                font != nullptr ? font : CurrentOrSystemFont());
         pick->onClick().AddListener([self, i] {
             if (self) self->PickLanguage(i);
         });

@@ -65,4 +65,9 @@ LanguageFontTable ReadLanguageFonts(const engine::TextAsset& table) {
     return fonts;
 }
 
+engine::Font* CurrentOrSystemFont() {
+    if (engine::Font* font = Localizer::CurrentFont()) return font;
+    return engine::Font::FindSystemFont("DejaVu Sans");
+}
+
 }  // namespace game

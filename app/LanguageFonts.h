@@ -20,4 +20,8 @@ using LanguageFontTable = std::array<engine::Ref<engine::Font>, Localizer::Langu
 
 LanguageFontTable ReadLanguageFonts(const engine::TextAsset& table);
 
+// The current language's font, or the system's sans face before the
+// localizer has one, so a label made early still draws.
+engine::Font* CurrentOrSystemFont();
+
 }  // namespace game

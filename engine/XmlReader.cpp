@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/OrderedDictionary.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
@@ -107,24 +108,6 @@ constexpr std::array<bool, 256> kPlain = MakePlainTable();
 bool IsXmlChar(std::uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // The bytes an attribute value's scan stops at: what it changes or refuses,
@@ -532,7 +515,7 @@ struct XmlReader::Impl {
             }
             if (i == digits || i >= limit || text[i] != ';') FailAt(amp, "malformed character reference");
             if (!IsXmlChar(code)) FailAt(amp, "the character reference &#" + std::string(text.substr(digits, i - digits)) + "; is not an XML character");
-            AppendUtf8(out, code);
+            AppendUtf8(static_cast<char32_t>(code), out);
             return i + 1;
         }
         const std::size_t end = ScanName(i);
