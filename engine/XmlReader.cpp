@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "engine/OrderedDictionary.h"
 
 namespace engine {
 
@@ -255,6 +259,11 @@ struct XmlReader::Impl {
     bool emptyPending = false;
     std::vector<Binding> bindings;
     std::size_t bindingCount = 0;
+    // How many bindings of each prefix are in scope.
+    std::unordered_map<std::string, int, TransparentStringHash, std::equal_to<>> prefixesInScope;
+    // The names of the current element's attributes, as views of the text.
+    std::vector<std::string_view> attributeNames;
+    std::unordered_set<std::string_view> manyNames;
 
     // The text is checked for well-formed UTF-8 and allowed characters a
     // stretch ahead of the nodes; badOffset is the first fault found.
@@ -554,15 +563,16 @@ struct XmlReader::Impl {
     const Attribute& AttributeOf(const Node&, int index) const { return attributes[static_cast<std::size_t>(index)]; }
 
     void EndScope(int depth) {
-        while (bindingCount > 0 && bindings[bindingCount - 1].depth >= depth) --bindingCount;
+        while (bindingCount > 0 && bindings[bindingCount - 1].depth >= depth) {
+            --bindingCount;
+            --prefixesInScope.find(bindings[bindingCount].prefix)->second;
+        }
     }
 
     bool Declared(std::string_view prefix) const {
         if (prefix == "xml") return true;
-        for (std::size_t i = bindingCount; i-- > 0;) {
-            if (bindings[i].prefix == prefix) return true;
-        }
-        return false;
+        const auto found = prefixesInScope.find(prefix);
+        return found != prefixesInScope.end() && found->second > 0;
     }
 
     void Declare(std::string_view prefix, int depth) {
@@ -570,9 +580,29 @@ struct XmlReader::Impl {
         Binding& b = bindings[bindingCount++];
         b.prefix.assign(prefix);
         b.depth = depth;
+        ++prefixesInScope.try_emplace(b.prefix, 0).first->second;
     }
 
-    // The declaration, when the text begins with one.
+    // Whether the element being read already has an attribute of the name.
+    // A table takes over from the search once an element has many, so that
+    // no element costs time growing with the square of its attributes.
+    bool RepeatedAttribute(std::string_view name) {
+        constexpr int kSearched = 16;
+        const int count = node.attributeCount;
+        if (count < kSearched) {
+            for (int k = 0; k < count; ++k) {
+                const std::string_view other = attributeNames[static_cast<std::size_t>(k)];
+                if (other.size() == name.size() && other[0] == name[0] && other == name) return true;
+            }
+            return false;
+        }
+        if (count == kSearched) {
+            manyNames.clear();
+            manyNames.insert(attributeNames.begin(), attributeNames.begin() + count);
+        }
+        return !manyNames.insert(name).second;
+    }
+
     // version="1.n", then optionally encoding="name" and standalone="yes" or
     // "no", in that order.
     void CheckDeclaration(std::size_t start, std::string_view content) {
@@ -620,6 +650,7 @@ struct XmlReader::Impl {
         if (first) FailAt(start, "malformed XML declaration: the version comes first");
     }
 
+    // The declaration, when the text begins with one.
     bool ReadDeclaration(std::size_t start) {
         if (!At(start, "<?xml") || start + 5 >= text.size() || !IsXmlSpace(text[start + 5])) return false;
         const std::size_t end = text.find("?>", start + 5);
@@ -857,12 +888,11 @@ struct XmlReader::Impl {
             if (quote >= text.size()) FailInsideStartTag();
             const char q = text[quote];
             if (q != '"' && q != '\'') FailAt(quote, "AttValue: \" or ' expected");
-            for (int k = 0; k < node.attributeCount; ++k) {
-                const std::string& other = attributes[static_cast<std::size_t>(k)].name;
-                if (other.size() == attributeName.size() && other[0] == attributeName[0] && other == attributeName) {
-                    FailAt(spaced, "Attribute " + std::string(attributeName) + " redefined");
-                }
+            if (RepeatedAttribute(attributeName)) {
+                FailAt(spaced, "Attribute " + std::string(attributeName) + " redefined");
             }
+            if (static_cast<std::size_t>(node.attributeCount) == attributeNames.size()) attributeNames.emplace_back();
+            attributeNames[static_cast<std::size_t>(node.attributeCount)] = attributeName;
             Attribute& a = AddAttribute();
             a.name.assign(attributeName);
             const std::size_t valueEnd = ReadAttributeValue(a.value, quote + 1, q, breaks);

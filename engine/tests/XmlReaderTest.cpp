@@ -106,6 +106,9 @@ struct MalformedCase {
 TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
     std::string deep = "\n";
     for (int i = 0; i < 300; ++i) deep += "<a>";
+    std::string manyAttributes = "<r>\n<e";
+    for (int i = 0; i < 40; ++i) manyAttributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    manyAttributes += " a3='again'/></r>";
     const std::vector<MalformedCase> cases = {
         {"truncated", "<root>\n  <child>\n    text", 3, "ends before"},
         {"truncated after a tag", "<root>\n  <child a=\"1\">\n", 2, "ends before"},
@@ -146,6 +149,7 @@ TEST(XmlReaderTest, MalformedInputRaisesErrorNamingTheLineAndKeepsRaisingIt) {
         {"text after the root", "<r/>\nx", 2, "Extra content"},
         {"end tag cut short", "<r>\n</r", 2, "ends inside"},
         {"nesting deeper than the readers walk", deep, 2, "depth"},
+        {"repeated attribute after many", manyAttributes, 2, "a3 redefined"},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -420,6 +424,19 @@ TEST(XmlReaderTest, NamesMayHoldLettersBeyondAscii) {
     EXPECT_EQ(r.Name(), "caf\xC3\xA9");
     EXPECT_EQ(r.GetAttribute("\xCE\xB1"), "1");
     EXPECT_EQ(r.GetAttribute("a\xCC\x81"), "2");
+}
+
+TEST(XmlReaderTest, ManyAttributesAndNamespacesAreAllKept) {
+    std::string text = "<r";
+    for (int i = 0; i < 40; ++i) text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    for (int i = 0; i < 40; ++i) text += " p" + std::to_string(i) + ":a='" + std::to_string(i) + "'";
+    text += "><p39:e/></r>";
+    XmlReader r = XmlReader::FromString(text);
+    ASSERT_TRUE(r.Read());
+    EXPECT_EQ(r.AttributeCount(), 80);
+    EXPECT_EQ(r.GetAttribute("p39:a"), "39");
+    ASSERT_TRUE(r.Read());
+    EXPECT_EQ(r.Name(), "p39:e") << "a prefix declared on the parent";
 }
 
 TEST(XmlReaderTest, ReadElementContentAsString) {
