@@ -30,8 +30,14 @@ int ScreenOverlayEffect::FadeId() {
 }
 
 void ScreenOverlayEffect::Show(float strength) {
-    m_fading = false;
-    m_fade = FadeSeconds;
+    // The credits start the fade-out while the scene may still be opening
+    // the overlay (its first step sets the strength it already has, then
+    // higher ones); only a falling strength, the scene leaving the ending,
+    // ends a fade-out, or the ending would never darken.
+    if (strength < m_strength) {
+        m_fading = false;
+        m_fade = FadeSeconds;
+    }
     m_strength = strength;
     Apply();
     gameObject()->SetActive(strength != 0.0f);

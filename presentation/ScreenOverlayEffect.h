@@ -20,8 +20,9 @@ class ScreenOverlayEffect : public engine::MonoBehaviour {
 public:
     static constexpr float FadeSeconds = 0.5f;
 
-    // Ends any fade-out, fills the fade again, writes the material and shows
-    // the object exactly when strength is not 0.
+    // Writes the material and shows the object exactly when strength is not
+    // 0. A strength below the current one ends any fade-out and fills the
+    // fade again; the same or a higher one leaves a fade-out running.
     void Show(float strength);
     void FadeOut();
     // The material's values for the current screen, strength and fade;

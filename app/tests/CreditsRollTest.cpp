@@ -10,9 +10,12 @@
 #include "engine/Debug.h"
 #include "engine/Font.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
 #include "engine/Time.h"
+#include "presentation/ScreenOverlayEffect.h"
+#include "scene/SceneController.h"
 
 namespace game {
 namespace {
@@ -146,6 +149,46 @@ TEST_F(CreditsTest, TheEndingsRollRestartsTheGameAndAMissingDocumentClosesAtOnce
     EXPECT_EQ(endingCredits->GetState(), CreditsRoll::Idle);
     EXPECT_NE(manager->GetTitleState(), GameManager::TitlePlay);
     EXPECT_TRUE(log.Contains("credits", engine::LogLevel::Error));
+}
+
+// The story reaches the finale in the same pass that opens the ending, so
+// the credits start while the scene still fades the overlay in: the ending
+// darkens under the credits all the same, and the restart brings the next
+// ending back bright.
+TEST_F(CreditsTest, TheEndingDarkensUnderTheCreditsWhileTheOverlayStillOpens) {
+    Build({"title/picture-1"});
+    engine::GameObject* screen = engine::GameObject::CreateWithRect("ScreenOverlay");
+    auto* image = screen->AddComponent<engine::Image>();
+    auto* effect = screen->AddComponent<ScreenOverlayEffect>();
+    manager->SetOverlayEffect(effect);
+    ASSERT_TRUE(RunToPlay());
+    SceneController* controller = manager->GetSceneController();
+    ASSERT_NE(controller, nullptr);
+
+    controller->SetMode(SceneMode::Ending, true);
+    manager->StartEndCredits();
+    ASSERT_NE(controller->GetEndingTween(), nullptr);
+    // The fade counts down in the frames the overlay shows: not in the first,
+    // where the scene's animation sets strength 0, nor in the one it opens in.
+    const float dt = engine::Time::deltaTime();
+    for (int i = 0; i * dt < 0.5f + 2 * dt; ++i) Frame();
+    EXPECT_NE(controller->GetEndingTween(), nullptr) << "the overlay is still opening";
+    EXPECT_TRUE(effect->IsFading());
+    EXPECT_EQ(image->material()->GetFloat(ScreenOverlayEffect::FadeId()), 0.0f);
+    EXPECT_EQ(image->material()->color(), engine::Color(0.375f, 0.375f, 0.375f, 1.0f));
+    for (int i = 0; i * dt < 1.2f; ++i) Frame();
+    EXPECT_EQ(controller->GetEndingTween(), nullptr);
+    EXPECT_EQ(effect->GetStrength(), 1.0f);
+    EXPECT_EQ(image->material()->color(), engine::Color(0.375f, 0.375f, 0.375f, 1.0f)) << "it stays dark";
+
+    // The roll closes into the restart, which hides the overlay; the next
+    // ending opens white.
+    for (int i = 0; i < 1000 && manager->GetTitleState() == GameManager::TitlePlay; ++i) Frame();
+    ASSERT_TRUE(RunToPlay());
+    EXPECT_FALSE(screen->activeSelf());
+    EXPECT_FALSE(effect->IsFading());
+    controller->SetMode(SceneMode::Ending, false);
+    EXPECT_EQ(image->material()->color(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 TEST_F(CreditsTest, FromTheMenuTheRollStepsBackAndForthAndBringsTheMenuBackWithoutARestart) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Image.h"
 #include "engine/Player.h"
 #include "engine/Screen.h"
@@ -82,10 +84,37 @@ TEST_F(ScreenOverlayEffectTest, AFadeOutTakesFadeAndGreyDownOverHalfASecond) {
     EXPECT_EQ(Material()->GetFloat(ScreenOverlayEffect::FadeId()), 0.0f);
     EXPECT_EQ(Material()->color(), Color(0.375f, 0.375f, 0.375f, 1.0f));
     EXPECT_TRUE(effect->gameObject()->activeSelf()) << "a fade-out does not hide the overlay";
-    // Showing again ends the fade.
+    // The same strength again keeps the fade-out; a falling one (the scene
+    // leaving the ending) ends it.
     effect->Show(1.0f);
+    EXPECT_TRUE(effect->IsFading());
+    EXPECT_EQ(Material()->color(), Color(0.375f, 0.375f, 0.375f, 1.0f));
+    effect->Show(0.5f);
     EXPECT_FALSE(effect->IsFading());
+    EXPECT_FLOAT_EQ(Material()->GetFloat(ScreenOverlayEffect::FadeId()), 1.0f);
     EXPECT_EQ(Material()->color(), Color(1, 1, 1, 1));
+}
+
+// The credits may start while the scene still opens the overlay: its first
+// step sets the strength it had, then higher ones, and the fade goes on.
+TEST_F(ScreenOverlayEffectTest, AFadeOutGoesOnWhileTheStrengthRisesAndEndsWhenItFalls) {
+    effect->FadeOut();
+    effect->Show(0.0f);
+    EXPECT_FALSE(effect->gameObject()->activeSelf());
+    const float dt = engine::Time::deltaTime();
+    float strength = 0.0f;
+    for (int i = 0; i * dt < 0.5f; ++i) {
+        strength = std::min(strength + 0.05f, 1.0f);
+        effect->Show(strength);
+        engine::Player::RunFrame();
+    }
+    EXPECT_TRUE(effect->IsFading());
+    EXPECT_TRUE(effect->gameObject()->activeSelf());
+    EXPECT_EQ(Material()->GetFloat(ScreenOverlayEffect::FadeId()), 0.0f);
+    EXPECT_EQ(Material()->color(), Color(0.375f, 0.375f, 0.375f, 1.0f));
+    effect->Show(0.0f);
+    EXPECT_FALSE(effect->IsFading());
+    EXPECT_EQ(effect->GetFade(), ScreenOverlayEffect::FadeSeconds);
 }
 
 TEST_F(ScreenOverlayEffectTest, TheOverlayControllerForwardsStrengthWhenThereIsAnEffect) {
