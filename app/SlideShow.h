@@ -16,7 +16,7 @@
 #include "engine/Object.h"
 
 namespace engine {
-class Color;
+struct Color;
 }
 
 namespace game {
