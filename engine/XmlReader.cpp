@@ -866,7 +866,7 @@ struct XmlReader::Impl {
             anyPrefixed = anyPrefixed || prefixed;
             std::size_t eq = SkipSpace(attributeEnd, breaks);
             if (eq >= text.size()) FailInsideStartTag();
-            if (text[eq] != '=') FailAt(eq, "Specification mandates value for attribute " + std::string(attributeName));
+            if (text[eq] != '=') FailAt(eq, "the attribute " + std::string(attributeName) + " has no value");
             const std::size_t quote = SkipSpace(eq + 1, breaks);
             if (quote >= text.size()) FailInsideStartTag();
             const char q = text[quote];
