@@ -345,57 +345,39 @@ PageBook::FoldLine PageBook::ComputeFoldLine(Vector3 corner, Vector3 restingCorn
 
 void PageBook::FoldRightPage(Vector3 point) {
     m_turnMode = 0;
-    m_followPoint = point;
-    engine::Transform* book = m_bookPanel.Get();
-    engine::Transform* clip = m_foldClip->transform();
-    engine::Transform* front = m_turnImageA->transform();
-    engine::Transform* revealed = m_rightPageImage->transform();
-    const WorldPlacement frontPlacement(front);
-    const WorldPlacement revealedPlacement(revealed);
-
-    m_corner = ConstrainCorner(point);
-    const FoldLine line = ComputeFoldLine(m_corner, m_rightCorner);
-    RectOf(m_foldClip.Get())->set_pivot({1.0f, 0.35f});
-    const float clipAngle = (line.angle < -90.0f ? line.angle : line.angle - 180.0f) + 90.0f;
-    SetWorldAngle(clip, clipAngle);
-    clip->set_position(book->TransformPoint(line.foot));
-
-    engine::Transform* flap = m_turnImageB->transform();
-    MoveUnder(flap, clip);
-    flap->set_position(book->TransformPoint(m_corner));
-    SetWorldAngle(flap, AtanDegrees(line.foot.y - m_corner.y, line.foot.x - m_corner.x));
-
-    engine::Transform* next = m_nextPageClip->transform();
-    SetWorldAngle(next, clipAngle);
-    next->set_position(book->TransformPoint(line.foot));
-    MoveUnder(revealed, next);
-    revealedPlacement.Restore(revealed);
-    MoveUnder(front, clip);
-    frontPlacement.Restore(front);
-    front->SetAsFirstSibling();
-    PlaceShadow(m_rightTurnShadow->transform(), clip, flap);
+    Fold(point, m_turnImageA->transform(), m_rightPageImage->transform(), m_turnImageB->transform(), m_rightCorner,
+         m_rightTurnShadow->transform());
 }
 
 void PageBook::FoldLeftPage(Vector3 point) {
     m_turnMode = 1;
+    Fold(point, m_turnImageB->transform(), m_leftPageImage->transform(), m_turnImageA->transform(), m_leftCorner,
+         m_leftTurnShadow->transform());
+}
+
+// The two folds mirror each other: the right one sets the fold clip's pivot
+// here (a left turn's is set as it begins) and measures its angles from the
+// other side of the fold line.
+void PageBook::Fold(Vector3 point, engine::Transform* front, engine::Transform* revealed, engine::Transform* flap,
+                    Vector3 restingCorner, engine::Transform* shadow) {
+    const bool right = m_turnMode == 0;
     m_followPoint = point;
     engine::Transform* book = m_bookPanel.Get();
     engine::Transform* clip = m_foldClip->transform();
-    engine::Transform* front = m_turnImageB->transform();
-    engine::Transform* revealed = m_leftPageImage->transform();
     const WorldPlacement frontPlacement(front);
     const WorldPlacement revealedPlacement(revealed);
 
     m_corner = ConstrainCorner(point);
-    const FoldLine line = ComputeFoldLine(m_corner, m_leftCorner);
-    const float clipAngle = (line.angle < 0.0f ? line.angle + 180.0f : line.angle) - 90.0f;
+    const FoldLine line = ComputeFoldLine(m_corner, restingCorner);
+    if (right) RectOf(m_foldClip.Get())->set_pivot({1.0f, 0.35f});
+    const float clipAngle = right ? (line.angle < -90.0f ? line.angle : line.angle - 180.0f) + 90.0f
+                                  : (line.angle < 0.0f ? line.angle + 180.0f : line.angle) - 90.0f;
     SetWorldAngle(clip, clipAngle);
     clip->set_position(book->TransformPoint(line.foot));
 
-    engine::Transform* flap = m_turnImageA->transform();
     MoveUnder(flap, clip);
     flap->set_position(book->TransformPoint(m_corner));
-    SetWorldAngle(flap, AtanDegrees(line.foot.y - m_corner.y, line.foot.x - m_corner.x) - 180.0f);
+    SetWorldAngle(flap, AtanDegrees(line.foot.y - m_corner.y, line.foot.x - m_corner.x) - (right ? 0.0f : 180.0f));
 
     engine::Transform* next = m_nextPageClip->transform();
     SetWorldAngle(next, clipAngle);
@@ -405,7 +387,7 @@ void PageBook::FoldLeftPage(Vector3 point) {
     MoveUnder(front, clip);
     frontPlacement.Restore(front);
     front->SetAsFirstSibling();
-    PlaceShadow(m_leftTurnShadow->transform(), clip, flap);
+    PlaceShadow(shadow, clip, flap);
 }
 
 void PageBook::PlaceShadow(engine::Transform* shadow, engine::Transform* clip, engine::Transform* flap) {

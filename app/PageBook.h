@@ -177,6 +177,8 @@ private:
     std::int32_t PageAt(int page) const;
     std::int32_t EntryOrFallback(int page) const;
     void PutUnderBook(engine::RawImage* image);
+    void Fold(engine::Vector3 point, engine::Transform* front, engine::Transform* revealed, engine::Transform* flap,
+              engine::Vector3 restingCorner, engine::Transform* shadow);
     static void PlaceShadow(engine::Transform* shadow, engine::Transform* clip, engine::Transform* flap);
     void Fold(engine::Vector3 point);
 
